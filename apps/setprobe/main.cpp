@@ -1,0 +1,2 @@
+// Entry point of the unavoidable-set tool.
+int main() { return 0; }

@@ -1,0 +1,44 @@
+// RunSettings: the process-wide word of flags that the command-line readers
+// write and every layer reads. Bit positions are fixed (xRules 1, dgRules 2,
+// fullUnavoidables 16, pseudos 32, stats 64); no other bit is ever set, and
+// xRules and dgRules are never both on once the command line has been read.
+#pragma once
+
+#include <cstdint>
+
+enum class RuleSet { Standard, X, DG };
+
+class RunSettings {
+public:
+    static bool xRules() { return (word_ & kXRules) != 0; }
+    static bool dgRules() { return (word_ & kDgRules) != 0; }
+    static bool fullUnavoidables() { return (word_ & kFullUnavoidables) != 0; }
+    static bool pseudos() { return (word_ & kPseudos) != 0; }
+    static bool stats() { return (word_ & kStats) != 0; }
+
+    static void setXRules(bool on) { set(kXRules, on); }
+    static void setDgRules(bool on) { set(kDgRules, on); }
+    static void setFullUnavoidables(bool on) { set(kFullUnavoidables, on); }
+    static void setPseudos(bool on) { set(kPseudos, on); }
+    static void setStats(bool on) { set(kStats, on); }
+
+    // Standard when both rule flags are off; X wins if both were ever on.
+    static RuleSet ruleSet() {
+        return xRules() ? RuleSet::X : dgRules() ? RuleSet::DG : RuleSet::Standard;
+    }
+
+    static std::uint32_t word() { return word_; }
+    // Back to the all-zero state of program start (tests run many programs' worth).
+    static void reset() { word_ = 0; }
+
+private:
+    static constexpr std::uint32_t kXRules = 1u << 0;
+    static constexpr std::uint32_t kDgRules = 1u << 1;
+    static constexpr std::uint32_t kFullUnavoidables = 1u << 4;
+    static constexpr std::uint32_t kPseudos = 1u << 5;
+    static constexpr std::uint32_t kStats = 1u << 6;
+
+    static void set(std::uint32_t bit, bool on) { word_ = on ? (word_ | bit) : (word_ & ~bit); }
+
+    static inline std::uint32_t word_ = 0;
+};

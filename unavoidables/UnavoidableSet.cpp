@@ -1,0 +1,51 @@
+// Set order, duplicate removal and the unavoidability filter.
+#include "unavoidables/UnavoidableSet.h"
+
+#include <algorithm>
+
+#include "core/SolutionCounter.h"
+
+
+const int kCodeToPosition[100] = {
+#define ROW(r) 0, (r)*9 + 0, (r)*9 + 1, (r)*9 + 2, (r)*9 + 3, (r)*9 + 4, (r)*9 + 5, (r)*9 + 6, (r)*9 + 7, (r)*9 + 8
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8)
+#undef ROW
+};
+
+bool operator<(const UnavoidableSet& a, const UnavoidableSet& b) {
+    if (a.size != b.size) return a.size < b.size;
+    for (int k = 0; k < a.size; ++k)
+        if (a.cells[k] != b.cells[k]) return a.cells[k] < b.cells[k];
+    return false;
+}
+
+bool operator==(const UnavoidableSet& a, const UnavoidableSet& b) {
+    if (a.size != b.size) return false;
+    return std::equal(a.cells, a.cells + a.size, b.cells);
+}
+
+void sortCells(UnavoidableSet& set) { std::sort(set.cells, set.cells + set.size); }
+
+void sortAndRemoveDuplicates(UnavoidableSetList& list) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
+    char puzzle[82];
+    std::copy(gridText, gridText + 81, puzzle);
+    puzzle[81] = '\0';
+    for (int k = 0; k < set.size; ++k) puzzle[codeToPosition(set.cells[k])] = '0';
+    return countSolutions(puzzle) > 1;
+}
+
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText) {
+    std::erase_if(list, [gridText](const UnavoidableSet& set) { return !isUnavoidable(set, gridText); });
+}
+
+UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes) {
+    UnavoidableSet set;
+    for (int code : codes) set.cells[set.size++] = code;
+    sortCells(set);
+    return set;
+}

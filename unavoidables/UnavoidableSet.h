@@ -1,0 +1,44 @@
+// UnavoidableSet: a fixed-size record of up to 81 cell codes (10 * row +
+// column, 11..99) and UnavoidableSetList, the ordered collection every finder
+// and reader appends to. Invariant: a record's first `size` cells are
+// ascending whenever it is appended to a list. Set order: smaller size first,
+// then lexicographic on the cell codes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+struct UnavoidableSet {
+    std::int32_t cells[81] = {};  // cell codes; only the first `size` are meaningful
+    std::int32_t size = 0;        // number of cells, 0..81
+};
+
+using UnavoidableSetList = std::vector<UnavoidableSet>;
+
+bool operator<(const UnavoidableSet& a, const UnavoidableSet& b);
+bool operator==(const UnavoidableSet& a, const UnavoidableSet& b);
+
+// Code 10 * row + column (rows and columns 1..9) to position 0..80; codes
+// containing a digit 0 map to 0.
+extern const int kCodeToPosition[100];
+inline int codeToPosition(int code) { return kCodeToPosition[code]; }
+inline int positionToCode(int position) { return 10 * (position / 9) + position % 9 + 11; }
+// True for the 81 codes 11..99 whose digits are both 1..9.
+inline bool isCellCode(int code) { return code >= 11 && code <= 99 && code % 10 != 0; }
+
+// Puts the first `size` cells into ascending order.
+void sortCells(UnavoidableSet& set);
+
+// Sorts by the set order and removes every duplicate record.
+void sortAndRemoveDuplicates(UnavoidableSetList& list);
+
+// True when the grid with the set's cells emptied has more than one
+// completion under the rules in force (gridText: 81 digits '1'..'9').
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText);
+
+// Removes, keeping the order of the rest, every record that is not unavoidable.
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText);
+
+// Builds a record from cell codes (sorted on the way).
+UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes);
