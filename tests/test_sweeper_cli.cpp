@@ -1,0 +1,124 @@
+// The clue-search program's command line, run as a built program: every
+// option error with its message and exit status, the usage text of each
+// build, and the failures of the grid file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+std::string usageText(const std::string& program) {
+    return program +
+           " <gridfile> <n> [-pseudos] [-solve <percentage>]\n"
+           "[-firstclues <m>] [-uquick] [-unav <file w/ unavoidables>] [-x] [-dg] [-stats]\n"
+           "\n"
+           "Checks if there are any n clues that uniquely determine the given Sudoku grid.\n"
+           "\n"
+           "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
+           "<n> -- the n to search for, must be in the range from 10-30\n"
+           "-pseudos -- also search for pseudo-(n-1)-puzzles (with two completions)\n"
+           "-solve <percentage> -- percentage of puzzles to be solved, where the\n"
+           "default value is 100 (exhaustive search)\n"
+           "\n"
+           "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
+           "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
+           "the grid (see readme.txt for details)\n"
+           "\n"
+           "-random -- do a random search (useful for obtaining a reliable estimate of the\n"
+           "total search time relatively quickly)\n"
+           "-firstclues <m> -- allows to select the first <m> clues, thereby performing\n"
+           "a partial search only (useful to split the search into several jobs)\n"
+           "\n"
+           "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
+           "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
+           "\n"
+           "-stats -- print some statistics (currently only one item: time spent in solver)";
+}
+
+const char* const kClueCountMessage = "Number of clues should be at least 7 but not bigger than 30.\n";
+const char* const kPercentMessage = "Error: percentage must be in range 0-100.\n";
+const char* const kBothRulesMessage = "Error: cannot use both -x and -dg simultaneously.\n";
+
+}  // namespace
+
+TEST(SweeperCommandLine, UsageTextNamesEachBuild) {
+    for (const char* program : {"sweeper64", "sweeper128", "sweeper192", "sweeper256", "sweeper320"}) {
+        for (const char* arguments : {"", " grid.txt"}) {
+            const ProgramResult result = runProgram(binaryPath(program) + arguments);
+            EXPECT_EQ(result.output, usageText(program)) << program << arguments;
+            EXPECT_EQ(result.exitStatus, 0);
+        }
+    }
+}
+
+// Option errors end the run before the grid file is opened, so the grid file
+// named here does not exist.
+TEST(SweeperCommandLine, ErrorsAndExitStatus) {
+    struct Case {
+        const char* arguments;
+        std::string output;
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"missing.txt 6", kClueCountMessage, 0},
+        {"missing.txt 31", kClueCountMessage, 0},
+        {"missing.txt abc", kClueCountMessage, 0},
+        {"missing.txt 99999999999", kClueCountMessage, 0},
+        {"missing.txt 20 -solve", "Error: must specify percentage of puzzles to solve (0-100).\n", 255},
+        {"missing.txt 20 -solve 101", kPercentMessage, 255},
+        {"missing.txt 20 -solve -5", kPercentMessage, 255},
+        {"missing.txt 20 -solve x", kPercentMessage, 255},
+        {"missing.txt 20 -unav", "Error: must specify name of file containing external unavoidables.\n", 255},
+        {"missing.txt 20 -firstclues", "Error: must specify number of clues to fix.\n", 255},
+        {"missing.txt 20 -x -dg", kBothRulesMessage, 255},
+        {"missing.txt 20 -dg -x", kBothRulesMessage, 255},
+        {"missing.txt 20 -X -pseudos -stats -bogus -dg -x",
+         "Ignoring unknown command-line argument -X.\n"
+         "Ignoring unknown command-line argument -bogus.\n" +
+             std::string(kBothRulesMessage),
+         255},
+        // Accepted command lines reach the grid file, which is missing.
+        {"missing.txt 7", "Unable to open file missing.txt.\n", 1},
+        {"missing.txt 30 -x -x -solve 0", "Unable to open file missing.txt.\n", 1},
+        {"missing.txt 20 -solve 50abc -firstclues 3 -random -uquick",
+         "Unable to open file missing.txt.\n", 1},
+        {"missing.txt 20 -solve -x", kPercentMessage, 255},
+        {"missing.txt 20 -unav -x -dg", "Unable to open file missing.txt.\n", 1},
+        {"missing.txt 20 -firstclues -dg -x", "Unable to open file missing.txt.\n", 1},
+    };
+    const std::string directory = makeTempDirectory();
+    for (const Case& c : cases) {
+        const ProgramResult result = runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+        EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments;
+    }
+}
+
+TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
+    const std::string directory = makeTempDirectory();
+    std::string broken = kExampleGrid;
+    broken[0] = broken[1];  // two 8s in row 1
+    writeTextFile(directory + "/broken.txt", broken + "\n");
+    writeTextFile(directory + "/short.txt", "123\n");
+    writeTextFile(directory + "/example.txt", std::string(kExampleGrid) + "\n");
+    struct Case {
+        const char* arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"short.txt 20", "Erroneous line encountered (length < 81 ).\n"},
+        {"broken.txt 20", "The grid in broken.txt is not a valid completed grid under the chosen rules.\n"},
+        // The example grid repeats a digit on a diagonal: valid only without -x.
+        {"example.txt 20 -x", "The grid in example.txt is not a valid completed grid under the chosen rules.\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult result = runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+        EXPECT_EQ(result.exitStatus, 1) << c.arguments;
+    }
+    // "-unav -x" names a file "-x"; Sudoku-X stays off, so the grid is accepted.
+    const ProgramResult named = runProgram(binaryPath("sweeper64") + " example.txt 20 -uquick -unav -x", "", directory);
+    EXPECT_EQ(named.output.find("not a valid completed grid"), std::string::npos);
+}
