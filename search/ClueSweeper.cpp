@@ -1,0 +1,530 @@
+// The clue search: set-up, enumeration, leaf test and drivers, compiled once
+// for each mask width.
+//
+// Why the enumeration generates each hitting cell set X exactly once: a branch
+// that chooses the j-th cell of a set excludes that set's earlier cells for the
+// rest of the branch. The only path to X therefore chooses, in each disjoint
+// set and in each additional set found unhit, the first cell of X in that
+// set's order, and completes with X's remaining cells in row-major order.
+#include "search/ClueSweeper.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/RunSettings.h"
+#include "core/SolutionCounter.h"
+#include "search/VisitedTuples.h"
+#include "unavoidables/UnavoidableSet.h"
+
+namespace {
+
+// Every message ends its line with a flush, so output and prompts interleave
+// in program order whatever standard output is connected to.
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+void sayf(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+void sayf(const char* pattern, ...) {
+    va_list arguments;
+    va_start(arguments, pattern);
+    std::vprintf(pattern, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+}
+
+enum class AnswerKind { Number, EndOfInput, NotANumber };
+
+struct Answer {
+    AnswerKind kind = AnswerKind::EndOfInput;
+    long long value = 0; // the number, when kind is Number
+    bool inRange = true; // false when the digits overflowed a long long
+    std::string text;    // the word as typed
+};
+
+// One white-space separated word of the input, read as a decimal integer with
+// an optional sign. A word with anything else in it is not a number.
+Answer readAnswer(std::FILE* input) {
+    Answer answer;
+    int c = std::fgetc(input);
+    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'))
+        c = std::fgetc(input);
+    if (c == EOF) return answer;
+    while (c != EOF &&
+           !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
+        if (answer.text.size() < 64) answer.text.push_back(static_cast<char>(c));
+        c = std::fgetc(input);
+    }
+    const char* begin = answer.text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    answer.value = std::strtoll(begin, &end, 10);
+    const bool digitFirst = begin[0] >= '0' && begin[0] <= '9';
+    const bool signThenDigit =
+        (begin[0] == '+' || begin[0] == '-') && begin[1] >= '0' && begin[1] <= '9';
+    answer.kind =
+        (digitFirst || signThenDigit) && *end == '\0' ? AnswerKind::Number : AnswerKind::NotANumber;
+    answer.inRange = errno != ERANGE;
+    return answer;
+}
+
+std::string setText(const SearchSet& set) {
+    std::string text = "   {";
+    for (int i = 0; i < set.size; ++i) {
+        if (i > 0) text += ",";
+        text += std::to_string(set.cells[i]);
+    }
+    return text + "}\n";
+}
+
+void printAlreadyRun() {
+    say("Error: must re-initalise certain member variables (requires \n");
+    say("modifications to ClueSweeper).");
+}
+
+std::vector<std::uint8_t> lowestZeroBitTable() {
+    std::vector<std::uint8_t> table(65536);
+    for (int value = 0; value < 65536; ++value) {
+        int bit = 0;
+        while (bit < 16 && ((value >> bit) & 1))
+            ++bit;
+        table[value] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
+}
+
+} // namespace
+
+template <int W>
+bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::string& baseName,
+                             int clueTarget, int solvePercent) {
+    unavoidables_ = &unavoidables;
+    sets_ = unavoidables.sets.data();
+    mcn_ = unavoidables.mcn;
+    // The mask carries at most 64 * W additional sets and the search reads no
+    // record beyond the vector, whatever the counts claim.
+    const int recordCount = static_cast<int>(unavoidables.sets.size());
+    setCount_ = unavoidables.setCount < recordCount ? unavoidables.setCount : recordCount;
+    if (setCount_ > mcn_ + Mask::kBits) setCount_ = mcn_ + Mask::kBits;
+    baseName_ = baseName;
+    clueTarget_ = clueTarget;
+    solvePercent_ = solvePercent < 0 ? 0 : solvePercent > 100 ? 100 : solvePercent;
+    std::memset(puzzleText_, '0', 81);
+    puzzleText_[81] = '\0';
+    solverTimer_.reset();
+    searchTimer_.reset();
+    pseudoPuzzles_.clear();
+
+    ready_ = false;
+    if (mcn_ > setCount_ || clueTarget < 0 || clueTarget > 81) {
+        say("\nThere's something wrong ... \n");
+        return false;
+    }
+    if (clueTarget < mcn_) {
+        sayf("\nThere does not exist a %d as we have found %d disjoint unavoidable sets.\n",
+             clueTarget, mcn_);
+        return false;
+    }
+    progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
+    random_.seed(static_cast<unsigned>(std::time(nullptr)));
+    buildCellMasks();
+    resetBranch();
+    counts_ = SearchCounts{};
+    puzzlesSolved_ = 0;
+    progressDone_ = 0;
+    progressTotal_ = 1;
+    alreadyRun_ = false;
+    lowestZeroBit_ = lowestZeroBitTable();
+    ready_ = true;
+    return true;
+}
+
+template <int W> void ClueSweeper<W>::buildCellMasks() {
+    for (Mask& mask : cellMasks_)
+        mask.clear();
+    for (int row = 1; row <= 9; ++row)
+        for (int column = 1; column <= 9; ++column) {
+            const int code = 10 * row + column;
+            for (int k = 0; mcn_ + k < setCount_; ++k) {
+                const SearchSet& set = sets_[mcn_ + k];
+                for (int i = 0; i < set.size; ++i)
+                    if (set.cells[i] == code) cellMasks_[code].setBit(k);
+            }
+        }
+}
+
+template <int W> void ClueSweeper<W>::resetBranch() {
+    chosenCount_ = 0;
+    hitMask_.clear();
+    excludedCells_.clear();
+}
+
+template <int W> void ClueSweeper<W>::pushClue(int setIndex, int position) {
+    const SearchSet& set = sets_[setIndex];
+    ChosenClue& entry = chosen_[chosenCount_];
+    entry.setIndex = setIndex;
+    entry.position = position;
+    entry.cell = set.cells[position];
+    hitMask_ |= cellMasks_[entry.cell];
+    excludedCells_.add(set.prefixMasks[position]);
+    ++chosenCount_;
+}
+
+template <int W> UnhitSet ClueSweeper<W>::firstUnhitSet() const {
+    const int setIndex = mcn_ + hitMask_.lowestZeroBit(lowestZeroBit_.data());
+    return {setIndex >= setCount_, setIndex};
+}
+
+template <int W> void ClueSweeper<W>::searchDisjoint() {
+    if (chosenCount_ == progressDepth_) reportProgress();
+    const int setIndex = chosenCount_;
+    const SearchSet& set = sets_[setIndex];
+    // The disjoint sets share no cells, so no cell of this set is excluded.
+    for (int position = 0; position < set.size; ++position) {
+        const Mask savedHit = hitMask_;
+        const CellSet savedExcluded = excludedCells_;
+        pushClue(setIndex, position);
+        if (chosenCount_ < mcn_)
+            searchDisjoint();
+        else
+            searchUnhit();
+        --chosenCount_;
+        hitMask_ = savedHit;
+        excludedCells_ = savedExcluded;
+    }
+}
+
+template <int W> void ClueSweeper<W>::searchUnhit() {
+    const UnhitSet unhit = firstUnhitSet();
+    if (unhit.allHit) {
+        if (chosenCount_ == clueTarget_) {
+            testCandidate();
+            return;
+        }
+        freeCount_ = 0;
+        for (int position = 0; position < 81; ++position)
+            if (!excludedCells_.contains(position))
+                freeCells_[freeCount_++] = positionToCode(position);
+        completeFree(0);
+        return;
+    }
+    // A full stack that misses a set cannot be a puzzle.
+    if (chosenCount_ == clueTarget_) return;
+    const SearchSet& set = sets_[unhit.setIndex];
+    for (int position = 0; position < set.size; ++position) {
+        if (excludedCells_.contains(codeToPosition(set.cells[position]))) continue;
+        const Mask savedHit = hitMask_;
+        const CellSet savedExcluded = excludedCells_;
+        pushClue(unhit.setIndex, position);
+        searchUnhit();
+        --chosenCount_;
+        hitMask_ = savedHit;
+        excludedCells_ = savedExcluded;
+    }
+}
+
+template <int W> void ClueSweeper<W>::completeFree(int start) {
+    if (chosenCount_ == clueTarget_ - 1) {
+        // The last clue is written in place; the leaf reads clueTarget entries.
+        for (int i = start; i < freeCount_; ++i) {
+            chosen_[chosenCount_].cell = freeCells_[i];
+            testCandidate();
+        }
+        return;
+    }
+    // Leave enough free cells after i for the clues still to come.
+    const int lastStart = freeCount_ - (clueTarget_ - chosenCount_);
+    for (int i = start; i <= lastStart; ++i) {
+        chosen_[chosenCount_].cell = freeCells_[i];
+        ++chosenCount_;
+        completeFree(i + 1);
+        --chosenCount_;
+    }
+}
+
+template <int W> int ClueSweeper<W>::countCompletions(const char* puzzle, int limit) {
+    if (limit == 3) setSolutionLimitThree();
+    const int completions = countSolutions(puzzle);
+    if (limit == 3) setSolutionLimitTwo();
+    return completions;
+}
+
+template <int W> void ClueSweeper<W>::testCandidate() {
+    ++counts_.generated;
+    if (observer_) observer_(chosen_, clueTarget_);
+    if (solvePercent_ < 100) {
+        if (solvePercent_ == 0) return;
+        if (static_cast<int>(random_() % 100) >= solvePercent_) return;
+    }
+
+    const char* grid = unavoidables_->gridText;
+    std::memset(puzzleText_, '0', 81);
+    for (int i = 0; i < clueTarget_; ++i) {
+        const int position = codeToPosition(chosen_[i].cell);
+        puzzleText_[position] = grid[position];
+    }
+
+    solverTimer_.start();
+    const int completions = countCompletions(puzzleText_, 2);
+    ++puzzlesSolved_;
+    solverTimer_.stop();
+
+    if (completions >= 2) return;
+    if (completions != 1) {
+        sayf("cCompletions = %d\n", completions);
+        sayf("\nSomething's wrong -- found a puzzle with no solutions or an inavlid puzzle (this\n"
+             "means there is a mistake in this program -- please let us know):\n%s\n",
+             puzzleText_);
+        throw SearchInconsistency();
+    }
+
+    // The enumeration reaches every cell set once, so a unique puzzle is new.
+    const FoundPuzzle unique = FoundPuzzle::fromClues(chosen_, clueTarget_, 1);
+    ++counts_.uniques;
+    uniqueOut_.write(unique, grid);
+    if (RunSettings::pseudos()) testPseudoPuzzles(unique);
+}
+
+template <int W> void ClueSweeper<W>::testPseudoPuzzles(const FoundPuzzle& unique) {
+    // Removing one clue at a time, in ascending cell order. Different unique
+    // puzzles can lose a clue to the same pseudo-puzzle, hence the set.
+    char work[82];
+    std::memcpy(work, puzzleText_, sizeof work);
+    for (int i = 0; i < unique.clueCount; ++i) {
+        const int position = codeToPosition(unique.cells[i]);
+        const char digit = work[position];
+        work[position] = '0';
+        if (countCompletions(work, 3) == 2) {
+            FoundPuzzle pseudo;
+            pseudo.completions = 2;
+            for (int j = 0; j < unique.clueCount; ++j)
+                if (j != i) pseudo.cells[pseudo.clueCount++] = unique.cells[j];
+            if (pseudoPuzzles_.insert(pseudo).second) {
+                ++counts_.pseudos;
+                pseudoOut_.write(pseudo, unavoidables_->gridText);
+            }
+        }
+        work[position] = digit;
+    }
+}
+
+template <int W> void ClueSweeper<W>::reportProgress() {
+    if (progressDone_ > 0) {
+        const long double elapsed = searchTimer_.seconds();
+        const float toFinish =
+            static_cast<float>(elapsed * static_cast<long double>(progressTotal_ - progressDone_) /
+                               static_cast<long double>(progressDone_));
+        say(progressLine(progressDone_, progressTotal_, counts_, RunSettings::pseudos(),
+                         static_cast<long long>(toFinish)));
+        if (RunSettings::stats()) printSolverStatistics();
+    }
+    ++progressDone_;
+}
+
+template <int W> void ClueSweeper<W>::printSolverStatistics() const {
+    say(solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds()));
+}
+
+template <int W> void ClueSweeper<W>::runUnderFixedClues() {
+    if (chosenCount_ < mcn_)
+        searchDisjoint();
+    else
+        searchUnhit();
+}
+
+template <int W> bool ClueSweeper<W>::openPuzzleFiles(const std::vector<int>& fixedCells) {
+    const std::string uniqueName = puzzleFileName(baseName_, clueTarget_, false, fixedCells);
+    if (!uniqueOut_.open(uniqueName)) {
+        say("Unable to open file " + uniqueName + " for writing.\n");
+        return false;
+    }
+    if (RunSettings::pseudos()) {
+        const std::string pseudoName = puzzleFileName(baseName_, clueTarget_, true, fixedCells);
+        if (!pseudoOut_.open(pseudoName)) {
+            uniqueOut_.close();
+            say("Unable to open file " + pseudoName + " for writing.\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+template <int W> bool ClueSweeper<W>::closePuzzleFiles() {
+    uniqueOut_.close();
+    pseudoOut_.close();
+    bool written = true;
+    for (const PuzzleFile* file : {&uniqueOut_, &pseudoOut_})
+        if (file->failed()) {
+            say("Unable to open file " + file->name() + " for writing.\n");
+            written = false;
+        }
+    return written;
+}
+
+template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input) {
+    if (alreadyRun_ || !ready_) {
+        printAlreadyRun();
+        return 1;
+    }
+    alreadyRun_ = true;
+
+    int fixedCount = firstClues < 1 ? 0 : firstClues;
+    std::vector<int> fixedCells;
+    if (fixedCount > 0) {
+        sayf("\nYou have indicated that you wish to specify the first %d clues by hand.\n",
+             fixedCount);
+        if (fixedCount > mcn_) {
+            sayf("Note: the maximum number of clues you can specify is %d for this grid\n", mcn_);
+            say("(=the MCN of this grid).\n");
+            fixedCount = mcn_;
+        }
+        while (chosenCount_ < fixedCount) {
+            const SearchSet& set = sets_[chosenCount_];
+            say("Please choose a clue from the following set:\n");
+            say(setText(set));
+            say("\n");
+            int position = -1;
+            while (position < 0) {
+                say("Enter clue: ");
+                const Answer answer = readAnswer(input);
+                if (answer.kind == AnswerKind::EndOfInput) {
+                    say("\nError: standard input ended before clue no. " +
+                        std::to_string(chosenCount_ + 1) + " was given; nothing was searched.\n");
+                    return 1;
+                }
+                if (answer.kind == AnswerKind::NotANumber) {
+                    say("\nError: \"" + answer.text + "\" is not a number; clue no. " +
+                        std::to_string(chosenCount_ + 1) +
+                        " must be given as a cell code.  Nothing was searched.\n");
+                    return 1;
+                }
+                for (int i = 0; i < set.size && answer.inRange; ++i)
+                    if (set.cells[i] == answer.value) position = i;
+                if (position < 0)
+                    say((answer.inRange ? std::to_string(answer.value) : answer.text) +
+                        " is not a valid clue.  Please choose from the above only.\n");
+            }
+            sayf("\nUsing %d as clue no. %d.\n\n", set.cells[position], chosenCount_ + 1);
+            fixedCells.push_back(set.cells[position]);
+            pushClue(chosenCount_, position);
+        }
+    }
+
+    if (solvePercent_ <= 0)
+        sayf("Counting number of puzzles to solve when searching for a %d ...\n", clueTarget_);
+    else
+        sayf("Beginning search for a %d now, solving %d%% of puzzles ...\n", clueTarget_,
+             solvePercent_);
+
+    progressTotal_ = 1;
+    for (int i = fixedCount; i < progressDepth_; ++i)
+        progressTotal_ *= sets_[i].size;
+
+    if (!openPuzzleFiles(fixedCells)) return 1;
+
+    searchTimer_.start();
+    bool consistent = true;
+    try {
+        runUnderFixedClues();
+    } catch (const SearchInconsistency&) {
+        consistent = false;
+    }
+    searchTimer_.stop();
+    const bool written = closePuzzleFiles();
+    if (!consistent) return 1;
+
+    say("\nFinished.  Total computation time was " +
+        formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
+    if (fixedCount > 0) {
+        std::string line =
+            "Only a partial search was done -- searched the branch whose first clues are ";
+        for (std::size_t i = 0; i < fixedCells.size(); ++i)
+            line += (i > 0 ? ", " : "") + std::to_string(fixedCells[i]);
+        say(line + "\n");
+    } else {
+        say("A full search was done (all puzzles were enumerated).\n");
+    }
+    say("\n");
+    say(resultMessages(fixedCount > 0, solvePercent_, clueTarget_, counts_));
+    sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
+         puzzleFileName(baseName_, clueTarget_, false, fixedCells).c_str(),
+         puzzleFileName(baseName_, clueTarget_, true, fixedCells).c_str());
+    return written ? 0 : 1;
+}
+
+template <int W> int ClueSweeper<W>::runRandomSearch() {
+    if (alreadyRun_ || !ready_) {
+        printAlreadyRun();
+        return 1;
+    }
+    alreadyRun_ = true;
+
+    if (solvePercent_ < 1)
+        sayf("Estimating number of puzzles to solve when searching for a %d by searching "
+             "randomly ...\n",
+             clueTarget_);
+    else
+        sayf("Beginning a random search for a %d now, solving %d%% of puzzles ...\n", clueTarget_,
+             solvePercent_);
+
+    // A tuple fixes one clue in each of the first tupleSets disjoint sets; at
+    // most 7 sets of at most 24 cells, so the count fits 64 bits easily.
+    const int tupleSets = progressDepth_ + 1;
+    std::int64_t tupleCount = 1;
+    for (int i = 0; i < tupleSets; ++i)
+        tupleCount *= sets_[i].size;
+    VisitedTuples visited(tupleCount);
+
+    if (!openPuzzleFiles({})) return 1;
+
+    searchTimer_.start();
+    bool consistent = true;
+    try {
+        while (4 * visited.count() < tupleCount) {
+            resetBranch();
+            // Mixed radix, set 0 the most significant digit.
+            std::int64_t tuple = 0;
+            for (int i = 0; i < tupleSets; ++i) {
+                const int size = sets_[i].size;
+                const int position = static_cast<int>(random_() % static_cast<unsigned>(size));
+                tuple = tuple * size + position;
+                pushClue(i, position);
+            }
+            if (visited.contains(tuple)) continue;
+            runUnderFixedClues();
+            visited.mark(tuple);
+
+            const std::int64_t done = visited.count();
+            const long double elapsed = searchTimer_.seconds();
+            const float estimate = static_cast<float>(
+                elapsed * static_cast<long double>(tupleCount) / static_cast<long double>(done));
+            const double share = static_cast<double>(done) / static_cast<double>(tupleCount) * 100;
+            say(randomProgressLine(share, counts_, RunSettings::pseudos(),
+                                   static_cast<long long>(estimate)));
+            if (RunSettings::stats()) printSolverStatistics();
+        }
+    } catch (const SearchInconsistency&) {
+        consistent = false;
+    }
+    resetBranch();
+    const bool written = closePuzzleFiles();
+    if (!consistent) return 1;
+
+    say("\nFinished searching 25% of tuples randomly.\nTotal computation time was " +
+        formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
+    sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
+         puzzleFileName(baseName_, clueTarget_, false, {}).c_str(),
+         puzzleFileName(baseName_, clueTarget_, true, {}).c_str());
+    return written ? 0 : 1;
+}
+
+template class ClueSweeper<1>;
+template class ClueSweeper<2>;
+template class ClueSweeper<3>;
+template class ClueSweeper<4>;
+template class ClueSweeper<5>;

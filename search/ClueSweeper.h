@@ -1,0 +1,146 @@
+// ClueSweeper: the whole state of one clue search over one grid, for masks of
+// W words (W = 1..5, one per build), with its set-up, the enumeration of every
+// clueTarget-cell set hitting all unavoidable sets, the puzzle test at its
+// leaves and the two drivers (exhaustive or one branch, and random).
+//
+// Invariants during the search: hitMask is the OR of the cell masks of the
+// clues pushed through pushClue; excludedCells is the union, over the same
+// clues, of the prefix mask of the clue's set up to and including the clue;
+// chosenCount entries of the clue stack are in use. Each step that adds a clue
+// saves hitMask and excludedCells by copy and restores them on return.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "search/CellSet.h"
+#include "search/ChosenClue.h"
+#include "search/ClueMask.h"
+#include "search/FoundPuzzle.h"
+#include "search/PuzzleFile.h"
+#include "search/SearchReport.h"
+#include "search/SearchTimer.h"
+#include "unavoidables/GridUnavoidables.h"
+
+// Thrown from the leaf test when a candidate taken from a valid grid has no
+// completion: the program itself is wrong. The message has been printed; the
+// drivers catch it and end the run with status 1.
+class SearchInconsistency : public std::runtime_error {
+  public:
+    SearchInconsistency() : std::runtime_error("search inconsistency") {}
+};
+
+// The first unhit additional set; setIndex is meaningful only when !allHit.
+struct UnhitSet {
+    bool allHit = true;
+    int setIndex = 0;
+};
+
+template <int W> class ClueSweeper {
+  public:
+    using Mask = ClueMask<W>;
+    // Sees every candidate that reaches the leaf test: the clue stack and its
+    // clueTarget entries. Used to check the enumeration against its twin.
+    using CandidateObserver = std::function<void(const ChosenClue* chosen, int clueCount)>;
+
+    // Sets up a search for clueTarget clues. False when clueTarget is below
+    // the MCN (or outside 0..81): the message has been printed, no search can run.
+    bool prepare(const GridUnavoidables& unavoidables, const std::string& baseName, int clueTarget,
+                 int solvePercent);
+
+    // The exhaustive driver; firstClues > 0 asks for that many first clues on
+    // `input`. Returns the exit status: 0, or 1 when a puzzle file cannot be
+    // created or written, the clue answers end or are not numbers, the search
+    // found an inconsistency, or the object has already run.
+    int runSearch(int firstClues, std::FILE* input = stdin);
+    // The random driver: searches a random quarter of the tuples of first
+    // clues and estimates the time of the full search. Same statuses.
+    int runRandomSearch();
+
+    // Search steps; the drivers push their fixed clues and start with
+    // searchDisjoint (below the MCN) or searchUnhit.
+    void pushClue(int setIndex, int position);
+    UnhitSet firstUnhitSet() const;
+    void searchDisjoint();
+    void searchUnhit();
+    void completeFree(int start);
+    void testCandidate();
+    void reportProgress();
+    // Clears the clue stack and both masks: the state a search starts from.
+    void resetBranch();
+
+    void setCandidateObserver(CandidateObserver observer) { observer_ = std::move(observer); }
+    // Replaces the clock seed of prepare, for runs that must repeat.
+    void seedRandom(unsigned seed) { random_.seed(seed); }
+
+    int clueTarget() const { return clueTarget_; }
+    int chosenCount() const { return chosenCount_; }
+    const ChosenClue* chosen() const { return chosen_; }
+    int progressDepth() const { return progressDepth_; }
+    std::int64_t progressTotal() const { return progressTotal_; }
+    std::int64_t progressDone() const { return progressDone_; }
+    std::int64_t puzzlesGenerated() const { return counts_.generated; }
+    std::int64_t puzzlesSolved() const { return puzzlesSolved_; }
+    std::int64_t uniquesFound() const { return counts_.uniques; }
+    std::int64_t pseudosFound() const { return counts_.pseudos; }
+    const Mask& hitMask() const { return hitMask_; }
+    const Mask& cellMask(int cellCode) const { return cellMasks_[cellCode]; }
+    const CellSet& excludedCells() const { return excludedCells_; }
+    int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
+
+  private:
+    void buildCellMasks();
+    // The one call of the completion counter: completions of the puzzle up
+    // to `limit` (2, or 3 for the pseudo-puzzle tests), -1 for clashing clues.
+    int countCompletions(const char* puzzle, int limit);
+    void testPseudoPuzzles(const FoundPuzzle& unique);
+    void runUnderFixedClues();
+    // Opens the puzzle files; false (after the message) when one cannot be created.
+    bool openPuzzleFiles(const std::vector<int>& fixedCells);
+    // Closes them; false (after the message) when a write to one failed.
+    bool closePuzzleFiles();
+    void printSolverStatistics() const;
+
+    const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
+    const SearchSet* sets_ = nullptr;                // unavoidables_->sets
+    int setCount_ = 0;                               // records of sets_ the search uses
+    int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint
+    std::string baseName_;                           // prefix of the puzzle file names
+    PuzzleFile uniqueOut_;                           // unique puzzles
+    PuzzleFile pseudoOut_;                           // pseudo-puzzles, when sought
+    int clueTarget_ = 0;                             // n, clues per candidate
+    int solvePercent_ = 100;                         // share of candidates solved, 0..100
+    ChosenClue chosen_[81] = {};                     // the clue stack
+    int chosenCount_ = 0;                            // entries in use (the depth)
+    int progressDepth_ = 0;                          // min(mcn - 1, 6)
+    std::int64_t progressTotal_ = 1;                 // branches at progressDepth
+    std::int64_t progressDone_ = 0;                  // of these, entered so far
+    SearchCounts counts_;                            // G, U and S
+    std::int64_t puzzlesSolved_ = 0;                 // candidates handed to the counter
+    char puzzleText_[82] = {};                       // the candidate being tested
+    int freeCells_[81] = {};                         // cell codes open to the free completion
+    int freeCount_ = 0;                              // entries of freeCells_
+    Mask hitMask_;                                   // additional sets hit by the stack
+    Mask cellMasks_[100];                            // by cell code: additional sets holding it
+    SearchTimer solverTimer_;                        // time inside the counter
+    SearchTimer searchTimer_;                        // time of the whole search
+    bool alreadyRun_ = false;                        // a driver has run on this object
+    bool ready_ = false;                             // prepare succeeded
+    CellSet excludedCells_;                          // cells no longer selectable in this branch
+    std::vector<std::uint8_t> lowestZeroBit_;        // 65536 entries: lowest zero bit of v
+    std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudoPuzzles_; // pseudo-puzzles written
+    std::mt19937 random_;        // solve-percentage and tuple draws
+    CandidateObserver observer_; // sees each candidate, when set
+};
+
+extern template class ClueSweeper<1>;
+extern template class ClueSweeper<2>;
+extern template class ClueSweeper<3>;
+extern template class ClueSweeper<4>;
+extern template class ClueSweeper<5>;

@@ -1,0 +1,38 @@
+// The texts the clue search prints: puzzle file names, the progress lines of
+// both drivers, the solver statistics line and the result messages of the
+// final report. Pure functions of their arguments, so the drivers only print
+// what these return. Counts are 64-bit; they print as plain decimals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// baseName + "-" + n + "-puzzles" (or "-pseudo-" + (n - 1) + "-puzzles"),
+// one "-" + code per fixed first clue in order of entry, then ".txt".
+std::string puzzleFileName(const std::string& baseName, int clueTarget, bool pseudo,
+                           const std::vector<int>& fixedCells);
+
+// The counts the progress lines and reports print.
+struct SearchCounts {
+    std::int64_t generated = 0; // candidates of n clues reached (G)
+    std::int64_t uniques = 0;   // unique puzzles recorded (U)
+    std::int64_t pseudos = 0;   // pseudo-puzzles recorded (S)
+};
+
+// "done/total (... puzzles gen'd; ...); ETTF <duration>\n" of the exhaustive search.
+std::string progressLine(std::int64_t done, std::int64_t total, const SearchCounts& counts,
+                         bool withPseudos, long long secondsToFinish);
+
+// The two-line progress report of the random driver, ending with its estimate.
+std::string randomProgressLine(double sharePercent, const SearchCounts& counts, bool withPseudos,
+                               long long secondsForFullSearch);
+
+// The "   Time spent in solver: ..." line; its n/a form while nothing was solved.
+std::string solverStatisticsLine(std::int64_t puzzlesSolved, long double solverSeconds,
+                                 long double searchSeconds);
+
+// The result messages of the exhaustive driver's report, by scope (a branch
+// of fixed first clues or the full search), solve percentage and counts.
+std::string resultMessages(bool branch, int solvePercent, int clueTarget,
+                           const SearchCounts& counts);
