@@ -22,7 +22,7 @@ SearchSet makeSearchSet(const UnavoidableSet& set) {
 
 bool GridUnavoidables::assign(const char* grid, const UnavoidableSetList& normalised,
                               const std::vector<int>& chosen, int additionalCap) {
-    std::memcpy(gridText, grid, 81);
+    std::memmove(gridText, grid, 81);
     gridText[81] = '\0';
     const int setTotal = static_cast<int>(normalised.size());
     mcn = static_cast<int>(chosen.size());
