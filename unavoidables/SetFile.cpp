@@ -1,0 +1,126 @@
+// Set-file reader and writer; the line rules are in SetFile.h.
+#include "unavoidables/SetFile.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "core/BaseName.h"
+#include "core/RunSettings.h"
+
+namespace {
+
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
+
+// Large enough to tell any out-of-range number from a valid one, small enough
+// that accumulating digits never overflows.
+constexpr long long kNumberCeiling = 1000000000LL;
+
+// Reads the decimal number at `at` (optional sign, then digits; 0 when no
+// digit follows the sign) and moves past the digits found at `at` and then
+// past white space. A sign is not passed, so a stray character stops the
+// reading there and every later number reads the same; numbers missing at the
+// end of the line read as 0. Values are clamped to +-kNumberCeiling.
+long long readNumber(const std::string& line, std::size_t& at) {
+    std::size_t digit = at;
+    bool negative = false;
+    if (digit < line.size() && (line[digit] == '+' || line[digit] == '-')) {
+        negative = line[digit] == '-';
+        ++digit;
+    }
+    long long value = 0;
+    for (; digit < line.size() && isDigit(line[digit]); ++digit)
+        if (value < kNumberCeiling) value = 10 * value + (line[digit] - '0');
+    if (value > kNumberCeiling) value = kNumberCeiling;
+    while (at < line.size() && isDigit(line[at]))
+        ++at;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    return negative ? -value : value;
+}
+
+// {c1c2 s c1c2 s ... c1c2 }: each code two characters 1..9, any single
+// character as separator, '}' closing the list before the line ends.
+bool parseBraceLine(const std::string& line, std::size_t at, UnavoidableSet& set) {
+    do {
+        if (at + 3 >= line.size()) return false; // code and the character after it
+        const char tens = line[at + 1], units = line[at + 2];
+        if (tens < '1' || tens > '9' || units < '1' || units > '9') return false;
+        if (set.size == 81) return false;
+        set.cells[set.size++] = 10 * (tens - '0') + (units - '0');
+        at += 3;
+    } while (line[at] != '}');
+    return true;
+}
+
+bool parseCountLine(const std::string& line, std::size_t at, UnavoidableSet& set) {
+    const long long count = readNumber(line, at);
+    if (count < 0 || count > 81) return false;
+    for (long long k = 0; k < count; ++k) {
+        const long long position = readNumber(line, at);
+        if (position < 0 || position > 80) return false;
+        set.cells[set.size++] = positionToCode(static_cast<int>(position));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string deriveCacheFileName(const std::string& gridFileName) {
+    std::string name = gridBaseName(gridFileName) + ".unav";
+    if (RunSettings::xRules())
+        name += ".x";
+    else if (RunSettings::dgRules())
+        name += ".dg";
+    return name + ".txt";
+}
+
+int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return -1;
+    int linesRead = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++linesRead;
+        std::size_t at = 0;
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+        UnavoidableSet set;
+        const bool wellFormed = at < line.size() && line[at] == '{' ? parseBraceLine(line, at, set)
+                                                                    : parseCountLine(line, at, set);
+        if (!wellFormed) continue;
+        sortCells(set);
+        list.push_back(set);
+    }
+    return linesRead;
+}
+
+void writeSetLine(const UnavoidableSet& set, std::FILE* stream) {
+    std::fputc('{', stream);
+    for (int k = 0; k < set.size; ++k)
+        std::fprintf(stream, k == 0 ? "%d" : ",%d", set.cells[k]);
+    std::fputs("}\n", stream);
+    std::fflush(stream);
+}
+
+bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list) {
+    // The process id keeps two programs writing the same cache apart.
+    const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
+    std::FILE* stream = std::fopen(temporaryName.c_str(), "w");
+    if (stream == nullptr) return false;
+    for (const UnavoidableSet& set : list)
+        writeSetLine(set, stream);
+    const bool written = !std::ferror(stream);
+    if (std::fclose(stream) != 0 || !written ||
+        std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporaryName.c_str());
+        return false;
+    }
+    return true;
+}
