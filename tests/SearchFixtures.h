@@ -1,0 +1,118 @@
+// Fixtures of the clue-search tests: GridUnavoidables objects built from cell
+// lists given by hand or taken from the golden minimal-set data, a puzzle
+// solver for small checks, and standard output captured around a call.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/SolutionCounter.h"
+#include "unavoidables/GridUnavoidables.h"
+#include "unavoidables/UnavoidableSet.h"
+
+using CellList = std::vector<int>;
+
+inline SearchSet searchSetOf(const CellList& cells) {
+    UnavoidableSet set;
+    for (int code : cells)
+        set.cells[set.size++] = code;
+    sortCells(set);
+    return makeSearchSet(set);
+}
+
+// The disjoint sets first, then the additional sets, as the search reads them.
+inline void fillUnavoidables(GridUnavoidables& unavoidables, const std::string& grid,
+                             const std::vector<CellList>& disjoint,
+                             const std::vector<CellList>& additional) {
+    grid.copy(unavoidables.gridText, 81);
+    unavoidables.gridText[81] = '\0';
+    unavoidables.sets.clear();
+    for (const CellList& cells : disjoint)
+        unavoidables.sets.push_back(searchSetOf(cells));
+    for (const CellList& cells : additional)
+        unavoidables.sets.push_back(searchSetOf(cells));
+    unavoidables.mcn = static_cast<int>(disjoint.size());
+    unavoidables.setCount = static_cast<int>(unavoidables.sets.size());
+}
+
+// The minimal sets of the golden file for the grid at `index` (0-based), or
+// an empty list when the file is absent. The grid text is returned in `grid`.
+inline std::vector<CellList> goldenSets(const std::string& path, int index, std::string& grid) {
+    std::vector<CellList> sets;
+    std::ifstream in(path);
+    std::string line;
+    int current = -1;
+    while (std::getline(in, line)) {
+        if (line.rfind("grid ", 0) == 0) {
+            ++current;
+            if (current > index) break;
+            if (current == index) grid = line.substr(5, 81);
+            continue;
+        }
+        if (current != index) continue;
+        CellList cells;
+        int code = 0;
+        bool inNumber = false;
+        for (char c : line) {
+            if (c >= '0' && c <= '9') {
+                code = 10 * code + (c - '0');
+                inNumber = true;
+            } else if (inNumber) {
+                cells.push_back(code);
+                code = 0;
+                inNumber = false;
+            }
+        }
+        if (inNumber) cells.push_back(code);
+        if (!cells.empty()) sets.push_back(cells);
+    }
+    return sets;
+}
+
+// Splits sets (smallest first) into a greedy collection of pairwise disjoint
+// ones and the rest, at most `additionalCap` of them.
+inline void splitDisjoint(const std::vector<CellList>& sets, int additionalCap,
+                          std::vector<CellList>& disjoint, std::vector<CellList>& additional) {
+    bool used[100] = {};
+    for (const CellList& cells : sets) {
+        bool free = true;
+        for (int code : cells)
+            free = free && !used[code];
+        if (free) {
+            for (int code : cells)
+                used[code] = true;
+            disjoint.push_back(cells);
+        } else if (static_cast<int>(additional.size()) < additionalCap) {
+            additional.push_back(cells);
+        }
+    }
+}
+
+// Output written to standard output by `action`.
+template <class Action> std::string capturedOutput(Action action) {
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
+
+// The positions of the non-'0' characters of a puzzle text.
+inline int clueCountOf(const std::string& puzzle) {
+    int count = 0;
+    for (char c : puzzle)
+        count += c != '0';
+    return count;
+}
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
