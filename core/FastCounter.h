@@ -1,0 +1,80 @@
+// FastCounter: a bit-parallel completion counter for one rule set, with the
+// results of the reference countSolutions (-1 for clues that share a
+// constraint, otherwise the number of completions, exact below the limit and
+// equal to the limit once reached). All working state lives in the object, so
+// each thread can own one; a call allocates nothing.
+//
+// Cells are held per band of three rows: cell position p is bit p % 27 of
+// band word p / 27 (the bit is 9 * (row % 3) + column). For every digit the
+// state keeps the cells where that digit can still stand, placed cells
+// included, and one word per band of solved cells. Invariants of a state
+// after each placement: a solved cell has exactly one possible digit, and a
+// digit placed in a cell is possible in none of that cell's peers.
+#pragma once
+
+#include <cstdint>
+
+#include "core/RunSettings.h"
+
+class FastCounter {
+public:
+    explicit FastCounter(RuleSet rules);
+
+    RuleSet rules() const { return rules_; }
+
+    // puzzle: 81 characters, row-major, '0' for an empty cell or '1'..'9'.
+    // Any other character makes the puzzle unreadable, reported as -1 like
+    // conflicting clues. limit: where counting stops (values below 1 count
+    // as 1); the clue search uses 2, and 3 for pseudo-puzzles.
+    int countSolutions(const char* puzzle, int limit);
+
+    // The leaf test. grid is a completed grid (81 characters '1'..'9') valid
+    // under the rules and every clue of puzzle agrees with it, so the grid is
+    // one completion and the search only looks for others. Returns exactly
+    // what countSolutions(puzzle, limit) returns. When difference is not
+    // null it receives a 96-bit cell set (position p is bit p % 32 of word
+    // p / 32): when the result is 2 or more, the cells where another
+    // completion differs from grid (an unavoidable set that no clue of the
+    // puzzle hits); otherwise no cell. When grid is not valid or a clue
+    // disagrees with it, the call counts like countSolutions and reports no
+    // cells.
+    int countWithKnownSolution(const char* puzzle, const char* grid, int limit,
+                               std::uint32_t* difference);
+
+private:
+    struct State {
+        std::uint32_t possible[9][4];  // per digit, per band: cells open to it; word 3 stays 0
+        std::uint32_t solved[4];       // per band: cells holding a digit; word 3 stays 0
+    };
+
+    void clear(State& state) const;
+    void place(State& state, int position, int digit) const;
+    bool loadClues(State& state, const char* puzzle) const;
+    bool propagate(State& state) const;
+    bool placeHiddenSingles(State& state) const;
+    int branchCell(const State& state) const;
+    bool explore(const State& state, bool onKnownGrid);
+    void recordDifference(const State& state);
+    bool isValidGrid(const char* grid);
+
+    RuleSet rules_;
+    std::uint32_t peers_[81][4];    // per cell: cells sharing a unit with it, itself excluded
+    std::uint32_t diagonals_[2][4]; // Sudoku-X only: main and anti-diagonal cells
+
+    // Per call.
+    int limit_ = 2;                 // counting stops when solutions_ reaches it
+    int solutions_ = 0;             // completions found so far (the known grid included)
+    const char* knownGrid_ = nullptr; // the grid of countWithKnownSolution, else null
+    std::uint32_t* difference_ = nullptr; // where the first other completion goes, or null
+    bool differenceWritten_ = false;
+
+    char checkedGrid_[81] = {};     // the last grid found valid, so a search's grid is checked once
+    bool checkedGridValid_ = false;
+};
+
+// Drop-in replacements for the reference counter, for the rule set of the
+// process-wide exact-cover model and the process-wide solution limit. Each
+// thread uses its own FastCounter, rebuilt when the model's rule set changes.
+int countSolutionsFast(const char* puzzle);
+int countWithKnownSolutionFast(const char* puzzle, const char* grid,
+                               std::uint32_t* difference = nullptr);
