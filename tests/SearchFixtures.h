@@ -116,3 +116,36 @@ inline std::vector<std::string> linesOf(const std::string& text) {
         lines.push_back(line);
     return lines;
 }
+
+// The completion of a puzzle with exactly one, found one cell at a time with
+// the counter (a digit stays when the puzzle keeps a completion).
+inline std::string solvePuzzle(std::string puzzle) {
+    for (int position = 0; position < 81; ++position) {
+        if (puzzle[position] != '0') continue;
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            puzzle[position] = digit;
+            if (countSolutions(puzzle.c_str()) >= 1) break;
+        }
+    }
+    return puzzle;
+}
+
+// The cell codes of the clues of a puzzle text.
+inline CellList cluesOf(const std::string& puzzle) {
+    CellList cells;
+    for (int position = 0; position < 81; ++position)
+        if (puzzle[position] != '0') cells.push_back(positionToCode(position));
+    return cells;
+}
+
+// One set of one cell per clue: a search over these must take every clue.
+inline std::vector<CellList> singletonSets(const CellList& cells) {
+    std::vector<CellList> sets;
+    for (int code : cells)
+        sets.push_back({code});
+    return sets;
+}
+
+// The public 17-clue puzzle that opens the first published collection.
+inline const char* const kPublic17 =
+    "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
