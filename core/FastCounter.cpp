@@ -6,6 +6,10 @@
 // completed grid, the grid's digit is tried last at every branch, so that
 // the other branches, whose leaves all differ from the grid, are searched
 // first and the grid itself is counted without being searched for.
+//
+// The three bands of a digit sit in three lanes of one SSE2 register, so
+// every step works on a whole digit at once; SSE2 is part of every x86-64
+// machine, so the build needs no machine-specific flags.
 #include "core/FastCounter.h"
 
 #include <cstring>
@@ -16,30 +20,45 @@
 
 namespace {
 
+using Bands = std::uint32_t __attribute__((vector_size(16)));  // the same type as FastCounter::Bands
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+
 constexpr std::uint32_t kBandCells = (1u << 27) - 1;
-constexpr std::uint32_t kRowCells = 0x1FF;         // one row of a band word
-constexpr std::uint32_t kStackHeads = 0x1249249;   // column 0 of each stack in each row
-constexpr std::uint32_t kRowHeads = 0x40201;       // column 0 of each row
-constexpr std::uint32_t kBoxHeads = 0x49;          // column 0 of each stack in row 0
-constexpr std::uint32_t kGroupHeads = 0x1C0E07;    // columns 0..2 of each row
+constexpr std::uint32_t kRowCells = 0x1FF;        // row 0 of a band word
+constexpr std::uint32_t kStackHeads = 0x1249249;  // column 0 of each stack in each row
+constexpr std::uint32_t kRowHeads = 0x40201;      // column 0 of each row
+constexpr std::uint32_t kBoxHeads = 0x49;         // column 0 of each stack in row 0
+constexpr std::uint32_t kGroupHeads = 0x1C0E07;   // columns 0..2 of each row
+
+// A constant in the three band lanes, 0 in lane 3.
+constexpr Bands inBands(std::uint32_t word) { return Bands{word, word, word, 0}; }
+
+constexpr Bands kAllCells = inBands(kBandCells);
 
 int bandOf(int position) { return position / 27; }
 std::uint32_t bitOf(int position) { return 1u << (position % 27); }
 
-// Units of a band word as 1-bit counters saturating at two: from the cells
-// x, the heads of the three columns of each stack get "at least one" in
-// *one and "at least two" in *two. The folds below repeat this pattern at
-// the next scale (stacks into rows, rows into boxes).
-inline void foldThree(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t& one,
-                      std::uint32_t& two) {
+bool anyBit(Bands v) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The band lanes rotated by one and by two places (lane 3 stays in place),
+// so that a lane-wise fold of v with both sums over the three bands.
+Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
+Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
+
+// Counting to two with two bit sets: from three sets of cells, *one gets the
+// bits set in at least one of them and *two those set in at least two.
+inline void foldThree(Bands a, Bands b, Bands c, Bands& one, Bands& two) {
     one = a | b | c;
     two = (a & b) | (a & c) | (b & c);
 }
 
-// Folds three (one, two) counters into one.
-inline void foldThreeCounters(std::uint32_t oneA, std::uint32_t twoA, std::uint32_t oneB,
-                              std::uint32_t twoB, std::uint32_t oneC, std::uint32_t twoC,
-                              std::uint32_t& one, std::uint32_t& two) {
+// The same for three (one, two) pairs.
+inline void foldThreeCounters(Bands oneA, Bands twoA, Bands oneB, Bands twoB, Bands oneC,
+                              Bands twoC, Bands& one, Bands& two) {
     one = oneA | oneB | oneC;
     two = twoA | twoB | twoC | (oneA & oneB) | (oneA & oneC) | (oneB & oneC);
 }
@@ -47,10 +66,12 @@ inline void foldThreeCounters(std::uint32_t oneA, std::uint32_t twoA, std::uint3
 }  // namespace
 
 FastCounter::FastCounter(RuleSet rules) : rules_(rules) {
-    std::memset(peers_, 0, sizeof peers_);
-    std::memset(diagonals_, 0, sizeof diagonals_);
+    for (auto& cell : cellBit_) cell = Bands{};
+    for (auto& cell : peers_) cell = Bands{};
+    for (auto& diagonal : diagonals_) diagonal = Bands{};
     for (int p = 0; p < 81; ++p) {
         const int r = p / 9, c = p % 9;
+        cellBit_[p][bandOf(p)] = bitOf(p);
         if (r == c) diagonals_[0][bandOf(p)] |= bitOf(p);
         if (r + c == 8) diagonals_[1][bandOf(p)] |= bitOf(p);
     }
@@ -70,21 +91,16 @@ FastCounter::FastCounter(RuleSet rules) : rules_(rules) {
 }
 
 void FastCounter::clear(State& state) const {
-    for (auto& digit : state.possible) {
-        digit[0] = digit[1] = digit[2] = kBandCells;
-        digit[3] = 0;
-    }
-    for (auto& word : state.solved) word = 0;
+    for (auto& digit : state.possible) digit = kAllCells;
+    state.solved = Bands{};
 }
 
 // Puts digit (0..8) into an unsolved cell where it is possible.
 void FastCounter::place(State& state, int position, int digit) const {
-    const int band = bandOf(position);
-    const std::uint32_t bit = bitOf(position);
-    for (auto& other : state.possible) other[band] &= ~bit;
-    for (int w = 0; w < 3; ++w) state.possible[digit][w] &= ~peers_[position][w];
-    state.possible[digit][band] |= bit;
-    state.solved[band] |= bit;
+    const Bands cell = cellBit_[position];
+    for (auto& other : state.possible) other &= ~cell;
+    state.possible[digit] = (state.possible[digit] & ~peers_[position]) | cell;
+    state.solved |= cell;
 }
 
 // Places the clues without propagating between them, so that a conflict is
@@ -105,19 +121,14 @@ bool FastCounter::loadClues(State& state, const char* puzzle) const {
 
 bool FastCounter::propagate(State& state) const {
     for (;;) {
-        std::uint32_t singles[3];
-        std::uint32_t anySingle = 0;
-        for (int band = 0; band < 3; ++band) {
-            std::uint32_t one = 0, two = 0;
-            for (const auto& digit : state.possible) {
-                two |= one & digit[band];
-                one |= digit[band];
-            }
-            if (one != kBandCells) return false;
-            singles[band] = one & ~two & ~state.solved[band];
-            anySingle |= singles[band];
+        Bands one{}, two{};
+        for (const Bands digit : state.possible) {
+            two |= one & digit;
+            one |= digit;
         }
-        if (anySingle != 0) {
+        if (anyBit(one ^ kAllCells)) return false;
+        const Bands singles = one & ~two & ~state.solved;
+        if (anyBit(singles)) {
             for (int band = 0; band < 3; ++band) {
                 std::uint32_t cells = singles[band];
                 while (cells != 0) {
@@ -132,135 +143,125 @@ bool FastCounter::propagate(State& state) const {
             }
             continue;
         }
-        std::uint32_t hidden[9][3];
-        std::uint32_t missing = 0;  // nonzero when some unit has no cell left for a digit
-        std::uint32_t anyHidden = 0;
-        for (int digit = 0; digit < 9; ++digit) {
-            const std::uint32_t* cells = state.possible[digit];
-            std::uint32_t unique[3];
-            std::uint32_t columnOne = 0, columnTwo = 0;
-            for (int band = 0; band < 3; ++band) {
-                const std::uint32_t x = cells[band];
-                std::uint32_t stackOne, stackTwo;
-                foldThree(x & kStackHeads, (x >> 1) & kStackHeads, (x >> 2) & kStackHeads, stackOne,
-                          stackTwo);
-                std::uint32_t rowOne, rowTwo;
-                foldThreeCounters(stackOne, stackTwo, stackOne >> 3, stackTwo >> 3, stackOne >> 6,
-                                  stackTwo >> 6, rowOne, rowTwo);
-                rowOne &= kRowHeads;
-                rowTwo &= kRowHeads;
-                std::uint32_t boxOne, boxTwo;
-                foldThreeCounters(stackOne, stackTwo, stackOne >> 9, stackTwo >> 9, stackOne >> 18,
-                                  stackTwo >> 18, boxOne, boxTwo);
-                boxOne &= kBoxHeads;
-                boxTwo &= kBoxHeads;
-                std::uint32_t bandColumnOne, bandColumnTwo;
-                foldThree(x, x >> 9, x >> 18, bandColumnOne, bandColumnTwo);
-                columnTwo |= (columnOne & bandColumnOne) | bandColumnTwo;
-                columnOne |= bandColumnOne;
-                missing |= (kRowHeads & ~rowOne) | (kBoxHeads & ~boxOne);
-                // Spread the heads of units with one cell back over the units.
-                const std::uint32_t rows = rowOne & ~rowTwo;
-                const std::uint32_t boxHeads = boxOne & ~boxTwo;
-                const std::uint32_t boxRow = (boxHeads << 3) - boxHeads;
-                unique[band] = ((rows << 9) - rows) | boxRow | (boxRow << 9) | (boxRow << 18);
+        const int hidden = placeHiddenSingles(state);
+        if (hidden <= 0) return hidden == 0;
+    }
+}
+
+// Returns -1 when a unit has no cell left for a digit or two hidden singles
+// collide, 0 when there is no hidden single, 1 after placing them all.
+int FastCounter::placeHiddenSingles(State& state) const {
+    const Bands stackHeads = inBands(kStackHeads);
+    const Bands rowHeads = inBands(kRowHeads);
+    const Bands boxHeads = inBands(kBoxHeads);
+    const Bands rowCells = inBands(kRowCells);
+    Bands hidden[9];
+    Bands missing{};  // nonzero when some unit has no cell left for some digit
+    Bands anyHidden{};
+    for (int digit = 0; digit < 9; ++digit) {
+        const Bands x = state.possible[digit];
+        Bands stackOne, stackTwo;
+        foldThree(x & stackHeads, (x >> 1) & stackHeads, (x >> 2) & stackHeads, stackOne,
+                  stackTwo);
+        Bands rowOne, rowTwo;
+        foldThreeCounters(stackOne, stackTwo, stackOne >> 3, stackTwo >> 3, stackOne >> 6,
+                          stackTwo >> 6, rowOne, rowTwo);
+        Bands boxOne, boxTwo;
+        foldThreeCounters(stackOne, stackTwo, stackOne >> 9, stackTwo >> 9, stackOne >> 18,
+                          stackTwo >> 18, boxOne, boxTwo);
+        Bands bandColumnOne, bandColumnTwo;
+        foldThree(x, x >> 9, x >> 18, bandColumnOne, bandColumnTwo);
+        bandColumnOne &= rowCells;
+        bandColumnTwo &= rowCells;
+        Bands columnOne, columnTwo;
+        foldThreeCounters(bandColumnOne, bandColumnTwo, nextBand(bandColumnOne),
+                          nextBand(bandColumnTwo), bandAfterNext(bandColumnOne),
+                          bandAfterNext(bandColumnTwo), columnOne, columnTwo);
+        missing |= (rowHeads & ~rowOne) | (boxHeads & ~boxOne) | (rowCells & ~columnOne);
+
+        // Spread the heads of the units that have one cell back over those units.
+        const Bands rows = rowOne & ~rowTwo & rowHeads;
+        const Bands boxes = boxOne & ~boxTwo & boxHeads;
+        const Bands boxRow = (boxes << 3) - boxes;
+        const Bands columns = columnOne & ~columnTwo;
+        Bands unique = ((rows << 9) - rows) | boxRow | (boxRow << 9) | (boxRow << 18) | columns |
+                       (columns << 9) | (columns << 18);
+
+        if (rules_ == RuleSet::X) {
+            // A diagonal's cells lie in all three bands: count the lanes that
+            // hold a cell and the lanes that hold two.
+            for (const Bands diagonal : diagonals_) {
+                const Bands cells = x & diagonal;
+                const Bands some = reinterpret_cast<Bands>(cells != 0);
+                const Bands many = reinterpret_cast<Bands>((cells & (cells - 1)) != 0);
+                Bands lanesOne, lanesTwo;
+                foldThree(some, nextBand(some), bandAfterNext(some), lanesOne, lanesTwo);
+                lanesTwo |= many | nextBand(many) | bandAfterNext(many);
+                missing |= inBands(1) & ~lanesOne;
+                unique |= diagonal & lanesOne & ~lanesTwo;
             }
-            columnOne &= kRowCells;
-            columnTwo &= kRowCells;
-            missing |= kRowCells & ~columnOne;
-            const std::uint32_t columns = columnOne & ~columnTwo;
-            std::uint32_t extra = columns | (columns << 9) | (columns << 18);
-            std::uint32_t extraBands[3] = {extra, extra, extra};
-            if (rules_ == RuleSet::X) {
-                for (const auto& diagonal : diagonals_) {
-                    const std::uint32_t a = cells[0] & diagonal[0];
-                    const std::uint32_t b = cells[1] & diagonal[1];
-                    const std::uint32_t c = cells[2] & diagonal[2];
-                    const std::uint32_t one = a | b | c;
-                    const bool two = ((a & b) | (a & c) | (b & c)) != 0 || !atMostOneBit(a) ||
-                                     !atMostOneBit(b) || !atMostOneBit(c);
-                    if (one == 0) missing = 1;
-                    else if (!two)
-                        for (int band = 0; band < 3; ++band) extraBands[band] |= diagonal[band];
-                }
-            } else if (rules_ == RuleSet::DG) {
-                // Groups: the same place in every box. Fold the bands, then the
-                // three stacks of each row.
-                std::uint32_t one, two;
-                foldThree(cells[0], cells[1], cells[2], one, two);
-                std::uint32_t groupOne, groupTwo;
-                foldThreeCounters(one, two, one >> 3, two >> 3, one >> 6, two >> 6, groupOne,
-                                  groupTwo);
-                groupOne &= kGroupHeads;
-                groupTwo &= kGroupHeads;
-                missing |= kGroupHeads & ~groupOne;
-                const std::uint32_t groups = groupOne & ~groupTwo;
-                const std::uint32_t groupCells = groups | (groups << 3) | (groups << 6);
-                for (auto& word : extraBands) word |= groupCells;
-            }
-            for (int band = 0; band < 3; ++band) {
-                hidden[digit][band] =
-                    cells[band] & ~state.solved[band] & (unique[band] | extraBands[band]);
-                anyHidden |= hidden[digit][band];
+        } else if (rules_ == RuleSet::DG) {
+            // A group is one place in every box: fold the bands, then the
+            // three stacks of each row.
+            const Bands groupHeads = inBands(kGroupHeads);
+            Bands one, two;
+            foldThree(x, nextBand(x), bandAfterNext(x), one, two);
+            Bands groupOne, groupTwo;
+            foldThreeCounters(one, two, one >> 3, two >> 3, one >> 6, two >> 6, groupOne,
+                              groupTwo);
+            missing |= groupHeads & ~groupOne;
+            const Bands groups = groupOne & ~groupTwo & groupHeads;
+            unique |= groups | (groups << 3) | (groups << 6);
+        }
+        hidden[digit] = x & ~state.solved & unique;
+        anyHidden |= hidden[digit];
+    }
+    if (anyBit(missing)) return -1;
+    if (!anyBit(anyHidden)) return 0;
+    for (int digit = 0; digit < 9; ++digit)
+        for (int band = 0; band < 3; ++band) {
+            std::uint32_t cells = hidden[digit][band];
+            while (cells != 0) {
+                const int bit = clearLowestBit(cells);
+                const std::uint32_t mask = 1u << bit;
+                // A placement earlier in this round took the cell or removed the
+                // digit from it; the unit that had only this cell now has none.
+                if ((state.solved[band] & mask) != 0 || (state.possible[digit][band] & mask) == 0)
+                    return -1;
+                place(state, 27 * band + bit, digit);
             }
         }
-        if (missing != 0) return false;
-        if (anyHidden == 0) return true;
-        for (int digit = 0; digit < 9; ++digit)
-            for (int band = 0; band < 3; ++band) {
-                std::uint32_t cells = hidden[digit][band];
-                while (cells != 0) {
-                    const int bit = clearLowestBit(cells);
-                    const std::uint32_t mask = 1u << bit;
-                    // A placement earlier in this round took the cell or removed the
-                    // digit from it; the unit that had only this cell now has none.
-                    if ((state.solved[band] & mask) != 0 ||
-                        (state.possible[digit][band] & mask) == 0)
-                        return false;
-                    place(state, 27 * band + bit, digit);
-                }
-            }
-    }
+    return 1;
 }
 
 // A propagated, unsolved state: the first cell with two possible digits,
-// else the first with the fewest.
+// else with three, and so on. Each cell's count is kept in unary, capped at
+// five: atLeast[k] holds the cells with more than k possible digits.
 int FastCounter::branchCell(const State& state) const {
-    std::uint32_t pairs[3];
-    for (int band = 0; band < 3; ++band) {
-        std::uint32_t one = 0, two = 0, three = 0;
-        for (const auto& digit : state.possible) {
-            three |= two & digit[band];
-            two |= one & digit[band];
-            one |= digit[band];
-        }
-        pairs[band] = two & ~three & ~state.solved[band];
+    Bands atLeast[5] = {};
+    for (const Bands digit : state.possible) {
+        for (int k = 4; k > 0; --k) atLeast[k] |= atLeast[k - 1] & digit;
+        atLeast[0] |= digit;
+    }
+    Bands open = ~state.solved & kAllCells;
+    for (int k = 1; k < 5; ++k) {
+        const Bands exactly = atLeast[k] & ~(k < 4 ? atLeast[k + 1] : Bands{}) & open;
+        for (int band = 0; band < 3; ++band)
+            if (exactly[band] != 0) return 27 * band + lowestBitIndex(exactly[band]);
     }
     for (int band = 0; band < 3; ++band)
-        if (pairs[band] != 0) return 27 * band + lowestBitIndex(pairs[band]);
-    int best = -1, bestCount = 10;
-    for (int p = 0; p < 81; ++p) {
-        const int band = bandOf(p);
-        const std::uint32_t bit = bitOf(p);
-        if ((state.solved[band] & bit) != 0) continue;
-        int count = 0;
-        for (const auto& digit : state.possible) count += (digit[band] & bit) != 0;
-        if (count < bestCount) {
-            best = p;
-            bestCount = count;
-        }
-    }
-    return best;
+        if (open[band] != 0) return 27 * band + lowestBitIndex(open[band]);
+    return 0;  // not reached: the state is unsolved
 }
 
 // The subtree below a propagated state. onKnownGrid: every branch so far took
-// the known grid's digit, so the grid is a completion of this state and the
-// only one not yet counted elsewhere. Returns true when the limit is reached.
+// the known grid's digit, so the grid is a completion of this state, already
+// counted. Returns true when the limit is reached.
 bool FastCounter::explore(const State& state, bool onKnownGrid) {
-    if ((state.solved[0] & state.solved[1] & state.solved[2]) == kBandCells) {
-        // The known grid was counted before the search began.
+    if (!anyBit(state.solved ^ kAllCells)) {
         if (onKnownGrid) return false;
         if (knownGrid_ != nullptr && !differenceWritten_) recordDifference(state);
+        if (completion_ != nullptr && solutions_ == 0) writeCompletion(state);
         return ++solutions_ >= limit_;
     }
     const int position = branchCell(state);
@@ -294,6 +295,14 @@ void FastCounter::recordDifference(const State& state) {
     differenceWritten_ = true;
 }
 
+void FastCounter::writeCompletion(const State& state) const {
+    for (int digit = 0; digit < 9; ++digit)
+        for (int band = 0; band < 3; ++band) {
+            std::uint32_t cells = state.possible[digit][band];
+            while (cells != 0) completion_[27 * band + clearLowestBit(cells)] = char('1' + digit);
+        }
+}
+
 // Whether grid is a completed grid under the rules. The last grid found
 // valid is remembered, because a search asks about the same grid every time.
 bool FastCounter::isValidGrid(const char* grid) {
@@ -316,6 +325,13 @@ int FastCounter::countSolutions(const char* puzzle, int limit) {
     difference_ = nullptr;
     if (propagate(state)) explore(state, false);
     return solutions_;
+}
+
+bool FastCounter::findCompletion(const char* puzzle, char* completion) {
+    completion_ = completion;
+    const bool found = countSolutions(puzzle, 1) == 1;
+    completion_ = nullptr;
+    return found;
 }
 
 int FastCounter::countWithKnownSolution(const char* puzzle, const char* grid, int limit,

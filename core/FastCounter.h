@@ -41,25 +41,35 @@ public:
     int countWithKnownSolution(const char* puzzle, const char* grid, int limit,
                                std::uint32_t* difference);
 
+    // Writes the first completion found (81 characters '1'..'9', no
+    // terminator) and returns true; returns false, writing nothing, when the
+    // puzzle has no completion or cannot be read.
+    bool findCompletion(const char* puzzle, char* completion);
+
 private:
+    // Four 32-bit lanes in one SSE2 register: lanes 0..2 are the bands, lane 3 stays 0.
+    using Bands = std::uint32_t __attribute__((vector_size(16)));
+
     struct State {
-        std::uint32_t possible[9][4];  // per digit, per band: cells open to it; word 3 stays 0
-        std::uint32_t solved[4];       // per band: cells holding a digit; word 3 stays 0
+        Bands possible[9];  // per digit: cells open to it
+        Bands solved;       // cells holding a digit
     };
 
     void clear(State& state) const;
     void place(State& state, int position, int digit) const;
     bool loadClues(State& state, const char* puzzle) const;
     bool propagate(State& state) const;
-    bool placeHiddenSingles(State& state) const;
+    int placeHiddenSingles(State& state) const;
     int branchCell(const State& state) const;
     bool explore(const State& state, bool onKnownGrid);
     void recordDifference(const State& state);
+    void writeCompletion(const State& state) const;
     bool isValidGrid(const char* grid);
 
     RuleSet rules_;
-    std::uint32_t peers_[81][4];    // per cell: cells sharing a unit with it, itself excluded
-    std::uint32_t diagonals_[2][4]; // Sudoku-X only: main and anti-diagonal cells
+    Bands cellBit_[81];             // per cell: the cell alone
+    Bands peers_[81];               // per cell: cells sharing a unit with it, itself excluded
+    Bands diagonals_[2];            // main and anti-diagonal cells (used under Sudoku-X)
 
     // Per call.
     int limit_ = 2;                 // counting stops when solutions_ reaches it
@@ -67,6 +77,7 @@ private:
     const char* knownGrid_ = nullptr; // the grid of countWithKnownSolution, else null
     std::uint32_t* difference_ = nullptr; // where the first other completion goes, or null
     bool differenceWritten_ = false;
+    char* completion_ = nullptr;    // where findCompletion wants the first completion, or null
 
     char checkedGrid_[81] = {};     // the last grid found valid, so a search's grid is checked once
     bool checkedGridValid_ = false;
