@@ -1,0 +1,170 @@
+// Digit-pair and region search: the worked example's counts, the completion
+// enumerator against a brute-force counter and at its limit, and every set
+// found checked as a minimal unavoidable set, against the golden minimal sets
+// where the shared data is present.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "FinderChecks.h"
+#include "support/BruteForce.h"
+#include "support/TestSupport.h"
+#include "unavoidables/PairAndRegionSets.h"
+
+namespace {
+
+using namespace finder_checks;
+
+bool isDuplicateFree(UnavoidableSetList list) {
+    const std::size_t count = list.size();
+    sortAndRemoveDuplicates(list);
+    return list.size() == count;
+}
+
+bool sizesWithinEightToFourteen(const UnavoidableSetList& list) {
+    for (const UnavoidableSet& set : list)
+        if (set.size < 8 || set.size > 14) return false;
+    return true;
+}
+
+TEST(FindPairAndRegionSets, WorkedExampleGrid) {
+    const std::vector<int> digits = digitsOf(kExampleGrid);
+    UnavoidableSetList pairs, regions;
+    findDigitPairSets(digits.data(), pairs);
+    findRegionSets(digits.data(), regions);
+    EXPECT_EQ(pairs.size(), 16u);
+    EXPECT_EQ(sizeCounts(pairs), (std::map<int, int>{{8, 5}, {10, 2}, {12, 3}, {14, 6}}));
+    EXPECT_EQ(regions.size(), 196u);
+    EXPECT_EQ(
+        sizeCounts(regions),
+        (std::map<int, int>{{8, 15}, {9, 6}, {10, 30}, {11, 17}, {12, 44}, {13, 23}, {14, 61}}));
+    // A two-digit group lies in seven digit-triple regions and is minimal, so
+    // the region search finds it too, once.
+    const std::set<Cells> regionSets = asCellSets(regions);
+    for (const UnavoidableSet& set : pairs)
+        EXPECT_EQ(regionSets.count(cellsOf(set)), 1u);
+    EXPECT_TRUE(isDuplicateFree(regions));
+
+    UnavoidableSetList both;
+    findPairAndRegionSets(digits.data(), both);
+    UnavoidableSetList expected = pairs;
+    expected.insert(expected.end(), regions.begin(), regions.end());
+    EXPECT_EQ(both, expected);
+}
+
+TEST(FindPairAndRegionSets, RandomGridsGiveDistinctMinimalSetsOnly) {
+    for (unsigned seed = 200; seed < 204; ++seed) {
+        const std::vector<int> digits = digitsOf(randomGrid(seed));
+        UnavoidableSetList pairs, regions;
+        findDigitPairSets(digits.data(), pairs);
+        findRegionSets(digits.data(), regions);
+        for (const UnavoidableSetList* list : {&pairs, &regions}) {
+            EXPECT_TRUE(sizesWithinEightToFourteen(*list)) << seed;
+            EXPECT_TRUE(isDuplicateFree(*list)) << seed;
+            EXPECT_FALSE(someSetContainsAnother(*list)) << seed;
+            for (const UnavoidableSet& set : *list)
+                ASSERT_TRUE(isMinimalUnavoidableSet(digits, cellsOf(set))) << seed;
+        }
+    }
+}
+
+TEST(FindPairAndRegionSets, EverySetIsAGoldenMinimalSet) {
+    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
+    if (path.empty()) GTEST_SKIP() << "shared data folder not present";
+    const std::vector<GoldenGrid> grids = readGoldenGrids(path);
+    ASSERT_EQ(grids.size(), 100u);
+    for (const GoldenGrid& grid : grids) {
+        const std::set<Cells> golden(grid.sets.begin(), grid.sets.end());
+        const std::vector<int> digits = digitsOf(grid.gridText);
+        UnavoidableSetList pairs, regions;
+        findDigitPairSets(digits.data(), pairs);
+        findRegionSets(digits.data(), regions);
+        for (const UnavoidableSetList* list : {&pairs, &regions}) {
+            EXPECT_TRUE(sizesWithinEightToFourteen(*list)) << grid.gridText;
+            EXPECT_TRUE(isDuplicateFree(*list)) << grid.gridText;
+            for (const UnavoidableSet& set : *list)
+                ASSERT_EQ(golden.count(cellsOf(set)), 1u) << grid.gridText;
+        }
+    }
+}
+
+// True when the completion fills the puzzle's empty cells and keeps its
+// givens, and every row, column and box holds each digit once.
+bool completes(const Completion& completion, const int puzzle[81]) {
+    for (int p = 0; p < 81; ++p) {
+        if (completion[p] < 1 || completion[p] > 9) return false;
+        if (puzzle[p] != 0 && puzzle[p] != completion[p]) return false;
+        for (int q = p + 1; q < 81; ++q)
+            if (completion[p] == completion[q] &&
+                (p / 9 == q / 9 || p % 9 == q % 9 || (p / 27 == q / 27 && p % 9 / 3 == q % 9 / 3)))
+                return false;
+    }
+    return true;
+}
+
+TEST(EnumerateCompletions, MatchesABruteForceCountOnRegionPuzzles) {
+    // Random grids with a band, a stack, three digits, four boxes or 60 % of
+    // random cells emptied: every completion valid, all distinct, and as
+    // many as the brute-force counter finds.
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        const std::string gridText = randomGrid(300 + round);
+        const int kind = round % 5;
+        int puzzle[81];
+        std::string puzzleText = gridText;
+        for (int p = 0; p < 81; ++p) {
+            const int digit = gridText[p] - '0';
+            const bool empty = kind == 0   ? p / 27 == 1
+                               : kind == 1 ? p % 9 / 3 == 2
+                               : kind == 2 ? digit == 2 || digit == 5 || digit == 9
+                               : kind == 3 ? p / 27 != 0 && p % 9 / 3 != 1
+                                           : static_cast<int>(random() % 100) < 60;
+            puzzle[p] = empty ? 0 : digit;
+            if (empty) puzzleText[p] = '0';
+        }
+        const std::vector<Completion> completions = enumerateCompletions(puzzle);
+        ASSERT_EQ(static_cast<int>(completions.size()),
+                  bruteForceCount(puzzleText, RuleSet::Standard, kCompletionLimit))
+            << puzzleText;
+        std::set<Completion> distinct(completions.begin(), completions.end());
+        EXPECT_EQ(distinct.size(), completions.size());
+        for (const Completion& completion : completions)
+            ASSERT_TRUE(completes(completion, puzzle));
+    }
+}
+
+TEST(EnumerateCompletions, EdgeCases) {
+    const std::vector<int> digits = digitsOf(kExampleGrid);
+    int puzzle[81];
+    std::copy(digits.begin(), digits.end(), puzzle);
+
+    // The full grid is its own only completion.
+    std::vector<Completion> completions = enumerateCompletions(puzzle);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_TRUE(std::equal(digits.begin(), digits.end(), completions[0].begin()));
+
+    // An unavoidable rectangle emptied: the grid and the swapped one.
+    for (int code : {12, 13, 72, 73})
+        puzzle[codeToPosition(code)] = 0;
+    EXPECT_EQ(enumerateCompletions(puzzle).size(), 2u);
+
+    // Two givens on one constraint, and values that are no digit.
+    puzzle[codeToPosition(12)] = digits[codeToPosition(11)];
+    EXPECT_TRUE(enumerateCompletions(puzzle).empty());
+    for (int bad : {-1, 10}) {
+        std::copy(digits.begin(), digits.end(), puzzle);
+        puzzle[40] = bad;
+        EXPECT_TRUE(enumerateCompletions(puzzle).empty()) << bad;
+    }
+
+    // An empty puzzle stops at the limit.
+    std::fill(puzzle, puzzle + 81, 0);
+    completions = enumerateCompletions(puzzle);
+    ASSERT_EQ(static_cast<int>(completions.size()), kCompletionLimit);
+    EXPECT_TRUE(completes(completions.front(), puzzle));
+    EXPECT_TRUE(completes(completions.back(), puzzle));
+    EXPECT_EQ(std::set<Completion>(completions.begin(), completions.end()).size(),
+              completions.size());
+}
+
+} // namespace
