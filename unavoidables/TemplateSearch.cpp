@@ -1,0 +1,343 @@
+// Template search: the plain scan over all placements and the fast matcher
+// that places one template cell at a time. Both collect a template's matches
+// with the plain scan's position (row map * 1296 + column map) and append in
+// that order, so the two produce identical lists.
+#include "unavoidables/TemplateSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <vector>
+
+#include "unavoidables/TemplateCatalogue.h"
+
+namespace {
+
+const int kPermutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+// One progress character before template t when t starts a new twelfth.
+void showProgress(int t, const char* text) {
+    if (12 * (t + 1) / kTemplateCount > 12 * t / kTemplateCount) {
+        std::putchar(text[12 * t / kTemplateCount]);
+        std::fflush(stdout);
+    }
+}
+
+const char* progressText(bool transposed) {
+    return transposed ? "ooookkkkuuuu" : "ssssuuuudddd";
+}
+
+int cellCode(int row, int column, bool transposed) {
+    return transposed ? 10 * (column + 1) + row + 1 : 10 * (row + 1) + column + 1;
+}
+
+bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
+    for (const UnavoidableSet& known : list)
+        if (known == set) return true;
+    return false;
+}
+
+// A match of one template: its cells and where the plain scan meets it first.
+struct Match {
+    std::int32_t position;  // first row map * 1296 + first column map
+    UnavoidableSet set;
+};
+
+void appendNew(std::vector<Match>& matches, UnavoidableSetList& list) {
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Match& a, const Match& b) { return a.position < b.position; });
+    for (const Match& match : matches)
+        if (!isInList(list, match.set)) list.push_back(match.set);
+    matches.clear();
+}
+
+void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress) {
+    LineMapTable table;
+    buildLineMaps(table);
+    std::vector<Match> matches;
+    for (int t = 0; t < kTemplateCount; ++t) {
+        if (progress) showProgress(t, progressText(transposed));
+        const Template& entry = kTemplates[t];
+        for (int r = 0; r < 1296; ++r) {
+            const std::uint8_t* rowMap = table.maps[r];
+            for (int c = 0; c < 1296; ++c) {
+                const std::uint8_t* columnMap = table.maps[c];
+                auto digitAt = [&](int code) {
+                    return grid[9 * rowMap[code / 10 - 1] + columnMap[code % 10 - 1]];
+                };
+                bool fits = true;
+                for (int g = 0; g < entry.groupCount && fits; ++g) {
+                    const TemplateGroup& group = entry.groups[g];
+                    for (int k = 1; k < group.count && fits; ++k)
+                        fits = digitAt(group.cells[k - 1]) == digitAt(group.cells[k]);
+                }
+                for (int g = 0; g < entry.groupCount && fits; ++g)
+                    for (int h = g + 1; h < entry.groupCount && fits; ++h)
+                        fits = digitAt(entry.groups[g].cells[0]) != digitAt(entry.groups[h].cells[0]);
+                if (!fits) continue;
+                Match match;
+                match.position = 1296 * r + c;
+                for (int g = 0; g < entry.groupCount; ++g)
+                    for (int k = 0; k < entry.groups[g].count; ++k) {
+                        const int code = entry.groups[g].cells[k];
+                        match.set.cells[match.set.size++] = cellCode(
+                            rowMap[code / 10 - 1], columnMap[code % 10 - 1], transposed);
+                    }
+                sortCells(match.set);
+                matches.push_back(match);
+            }
+        }
+        appendNew(matches, list);
+    }
+}
+
+// The lines of one direction (rows or columns) placed so far. Template line
+// l goes to grid line image[l]; template block b to grid block blockImage[b].
+// A partial map of this kind, injective on lines and on blocks and keeping
+// each template block inside one grid block, always extends to a full line
+// map, so the matcher needs to place only the lines a template uses.
+struct LinePlacement {
+    std::int8_t image[9];       // grid line 0..8, or -1 while free
+    std::int8_t blockImage[3];  // grid block 0..2, or -1 while free
+    std::uint16_t usedLines;    // bit x: grid line x is taken
+    std::uint16_t usedBlocks;   // bit b: grid block b is taken
+
+    // The grid lines that template line `line` may still go to.
+    int freeTargets(int line) const {
+        const int block = blockImage[line / 3];
+        const int lines = block >= 0 ? 7 << (3 * block) : freeBlockLines();
+        return lines & ~usedLines;
+    }
+    int freeBlockLines() const {
+        int lines = 0;
+        for (int b = 0; b < 3; ++b)
+            if (!(usedBlocks >> b & 1)) lines |= 7 << (3 * b);
+        return lines;
+    }
+    bool canPlace(int line, int target) const { return freeTargets(line) >> target & 1; }
+    void place(int line, int target) {
+        image[line] = static_cast<std::int8_t>(target);
+        blockImage[line / 3] = static_cast<std::int8_t>(target / 3);
+        usedLines |= 1 << target;
+        usedBlocks |= 1 << (target / 3);
+    }
+};
+
+// Everything a placement fixes; copied whole for every branch.
+struct Placement {
+    LinePlacement rows;
+    LinePlacement columns;
+    std::int8_t digit[9];      // digit of each group, 0 while free
+    std::uint16_t usedDigits;  // bit d: digit d belongs to a group
+};
+
+class FastMatcher {
+  public:
+    FastMatcher(const int grid[81], bool transposed) : transposed_(transposed) {
+        for (int p = 0; p < 81; ++p) {
+            digitAt_[p] = static_cast<std::int8_t>(grid[p]);
+            columnOf_[p / 9][grid[p]] = static_cast<std::int8_t>(p % 9);
+            rowOf_[p % 9][grid[p]] = static_cast<std::int8_t>(p / 9);
+        }
+        matches_.reserve(64);
+    }
+
+    void run(int t, UnavoidableSetList& list) {
+        template_ = &kTemplates[t];
+        program_ = &kTemplatePrograms[t];
+        Placement start;
+        std::fill(start.rows.image, start.rows.image + 9, -1);
+        std::fill(start.rows.blockImage, start.rows.blockImage + 3, -1);
+        start.rows.usedLines = start.rows.usedBlocks = 0;
+        start.columns = start.rows;
+        std::fill(start.digit, start.digit + 9, 0);
+        start.usedDigits = 0;
+        extend(0, start);
+        appendNew(matches_, list);
+    }
+
+  private:
+    int digitAt(int row, int column) const { return digitAt_[9 * row + column]; }
+
+    void extend(int index, const Placement& placement) {
+        if (index == program_->stepCount) {
+            record(placement);
+            return;
+        }
+        const TemplateStep& step = program_->steps[index];
+        const int row = placement.rows.image[step.row];
+        const int column = placement.columns.image[step.column];
+        const int digit = placement.digit[step.group];
+        switch (step.kind) {
+        case kStepCheck:
+            if (digitAt(row, column) == digit) extend(index + 1, placement);
+            return;
+        case kStepNewDigitAt: {
+            const int found = digitAt(row, column);
+            if (placement.usedDigits >> found & 1) return;
+            Placement next = placement;
+            fixDigit(next, step.group, found);
+            extend(index + 1, next);
+            return;
+        }
+        case kStepColumnOfDigit: {
+            const int forced = columnOf_[row][digit];
+            if (!placement.columns.canPlace(step.column, forced)) return;
+            Placement next = placement;
+            next.columns.place(step.column, forced);
+            extend(index + 1, next);
+            return;
+        }
+        case kStepRowOfDigit: {
+            const int forced = rowOf_[column][digit];
+            if (!placement.rows.canPlace(step.row, forced)) return;
+            Placement next = placement;
+            next.rows.place(step.row, forced);
+            extend(index + 1, next);
+            return;
+        }
+        case kStepBranchColumn:
+            for (int targets = placement.columns.freeTargets(step.column); targets;
+                 targets &= targets - 1) {
+                const int target = std::countr_zero(static_cast<unsigned>(targets));
+                const int found = digitAt(row, target);
+                if (placement.usedDigits >> found & 1) continue;
+                Placement next = placement;
+                next.columns.place(step.column, target);
+                fixDigit(next, step.group, found);
+                extend(index + 1, next);
+            }
+            return;
+        case kStepBranchRow:
+            for (int targets = placement.rows.freeTargets(step.row); targets;
+                 targets &= targets - 1) {
+                const int target = std::countr_zero(static_cast<unsigned>(targets));
+                const int found = digitAt(target, column);
+                if (placement.usedDigits >> found & 1) continue;
+                Placement next = placement;
+                next.rows.place(step.row, target);
+                fixDigit(next, step.group, found);
+                extend(index + 1, next);
+            }
+            return;
+        case kStepBranchRowForced:
+            for (int targets = placement.rows.freeTargets(step.row); targets;
+                 targets &= targets - 1) {
+                const int target = std::countr_zero(static_cast<unsigned>(targets));
+                const int forced = columnOf_[target][digit];
+                if (!placement.columns.canPlace(step.column, forced)) continue;
+                Placement next = placement;
+                next.rows.place(step.row, target);
+                next.columns.place(step.column, forced);
+                extend(index + 1, next);
+            }
+            return;
+        case kStepBranchCell:
+            for (int rows = placement.rows.freeTargets(step.row); rows; rows &= rows - 1) {
+                const int targetRow = std::countr_zero(static_cast<unsigned>(rows));
+                for (int columns = placement.columns.freeTargets(step.column); columns;
+                     columns &= columns - 1) {
+                    const int targetColumn = std::countr_zero(static_cast<unsigned>(columns));
+                    const int found = digitAt(targetRow, targetColumn);
+                    if (placement.usedDigits >> found & 1) continue;
+                    Placement next = placement;
+                    next.rows.place(step.row, targetRow);
+                    next.columns.place(step.column, targetColumn);
+                    fixDigit(next, step.group, found);
+                    extend(index + 1, next);
+                }
+            }
+            return;
+        }
+    }
+
+    static void fixDigit(Placement& placement, int group, int digit) {
+        placement.digit[group] = static_cast<std::int8_t>(digit);
+        placement.usedDigits |= 1 << digit;
+    }
+
+    void record(const Placement& placement) {
+        Match match;
+        int usedRows = 0, usedColumns = 0;
+        for (int g = 0; g < template_->groupCount; ++g)
+            for (int k = 0; k < template_->groups[g].count; ++k) {
+                const int code = template_->groups[g].cells[k];
+                const int row = code / 10 - 1, column = code % 10 - 1;
+                usedRows |= 1 << row;
+                usedColumns |= 1 << column;
+                match.set.cells[match.set.size++] = cellCode(
+                    placement.rows.image[row], placement.columns.image[column], transposed_);
+            }
+        sortCells(match.set);
+        match.position = 1296 * firstLineMapWith(placement.rows.image, usedRows) +
+                         firstLineMapWith(placement.columns.image, usedColumns);
+        matches_.push_back(match);
+    }
+
+    bool transposed_;
+    std::int8_t digitAt_[81];       // the grid's digits, row-major
+    std::int8_t columnOf_[9][10];   // [row][digit]: the column that holds the digit
+    std::int8_t rowOf_[9][10];      // [column][digit]: the row that holds the digit
+    const Template* template_ = nullptr;
+    const TemplateProgram* program_ = nullptr;
+    std::vector<Match> matches_;
+};
+
+void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress) {
+    FastMatcher matcher(grid, transposed);
+    for (int t = 0; t < kTemplateCount; ++t) {
+        if (progress) showProgress(t, progressText(transposed));
+        matcher.run(t, list);
+    }
+}
+
+}  // namespace
+
+void buildLineMaps(LineMapTable& table) {
+    for (int index = 0; index < 1296; ++index) {
+        const int inner[3] = {index / 216, index / 36 % 6, index / 6 % 6};
+        const int outer = index % 6;
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                table.maps[index][3 * j + k] =
+                    static_cast<std::uint8_t>(3 * kPermutations[outer][j] + kPermutations[inner[j]][k]);
+    }
+}
+
+// The four factors of a map number constrain disjoint parts of the image
+// (pi_d the blocks, pi_a, pi_b, pi_c the lines inside blocks 0, 1, 2), so
+// the least map is the least valid choice of each factor.
+int firstLineMapWith(const std::int8_t image[9], int usedLines) {
+    int least[4];  // a, b, c, d
+    for (int factor = 0; factor < 4; ++factor) {
+        least[factor] = -1;
+        for (int p = 0; p < 6 && least[factor] < 0; ++p) {
+            bool fits = true;
+            for (int line = 0; line < 9 && fits; ++line) {
+                if (!(usedLines >> line & 1)) continue;
+                const int block = line / 3;
+                if (factor == 3) fits = kPermutations[p][block] == image[line] / 3;
+                else if (block == factor) fits = kPermutations[p][line % 3] == image[line] % 3;
+            }
+            if (fits) least[factor] = p;
+        }
+        if (least[factor] < 0) return -1;
+    }
+    return 216 * least[0] + 36 * least[1] + 6 * least[2] + least[3];
+}
+
+void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed) {
+    fastSearch(grid, list, transposed, true);
+}
+
+void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed) {
+    plainScan(grid, list, transposed, true);
+}
+
+void findTemplateSetsQuiet(const int grid[81], UnavoidableSetList& list, bool transposed) {
+    fastSearch(grid, list, transposed, false);
+}
+
+void findTemplateSetsPlainQuiet(const int grid[81], UnavoidableSetList& list, bool transposed) {
+    plainScan(grid, list, transposed, false);
+}
