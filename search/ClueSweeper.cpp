@@ -354,9 +354,12 @@ template <int W> bool ClueSweeper<W>::openPuzzleFiles(const std::vector<int>& fi
     return true;
 }
 
-template <int W> bool ClueSweeper<W>::closePuzzleFiles() {
+template <int W> void ClueSweeper<W>::closePuzzleFiles() {
     uniqueOut_.close();
     pseudoOut_.close();
+}
+
+template <int W> bool ClueSweeper<W>::reportWriteFailures() const {
     bool written = true;
     for (const PuzzleFile* file : {&uniqueOut_, &pseudoOut_})
         if (file->failed()) {
@@ -435,7 +438,7 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
         consistent = false;
     }
     searchTimer_.stop();
-    const bool written = closePuzzleFiles();
+    closePuzzleFiles();
     if (!consistent) return 1;
 
     say("\nFinished.  Total computation time was " +
@@ -454,7 +457,7 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          puzzleFileName(baseName_, clueTarget_, false, fixedCells).c_str(),
          puzzleFileName(baseName_, clueTarget_, true, fixedCells).c_str());
-    return written ? 0 : 1;
+    return reportWriteFailures() ? 0 : 1;
 }
 
 template <int W> int ClueSweeper<W>::runRandomSearch() {
@@ -512,7 +515,7 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
         consistent = false;
     }
     resetBranch();
-    const bool written = closePuzzleFiles();
+    closePuzzleFiles();
     if (!consistent) return 1;
 
     say("\nFinished searching 25% of tuples randomly.\nTotal computation time was " +
@@ -520,7 +523,7 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          puzzleFileName(baseName_, clueTarget_, false, {}).c_str(),
          puzzleFileName(baseName_, clueTarget_, true, {}).c_str());
-    return written ? 0 : 1;
+    return reportWriteFailures() ? 0 : 1;
 }
 
 template class ClueSweeper<1>;

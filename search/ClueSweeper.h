@@ -103,8 +103,9 @@ template <int W> class ClueSweeper {
     void runUnderFixedClues();
     // Opens the puzzle files; false (after the message) when one cannot be created.
     bool openPuzzleFiles(const std::vector<int>& fixedCells);
-    // Closes them; false (after the message) when a write to one failed.
-    bool closePuzzleFiles();
+    void closePuzzleFiles();
+    // After the report: names each file a write to which failed; false if any.
+    bool reportWriteFailures() const;
     void printSolverStatistics() const;
 
     const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
