@@ -62,27 +62,28 @@ const CoverModel& coverModel() {
 
 // Everything a branch changes, copied whole onto the next level.
 struct CoverState {
+    static constexpr std::uint8_t kCovered = 0xFF; // `remaining` of a met constraint
+
     std::uint8_t blocked[kCandidateCount + 1];    // 1: taken or ruled out
-    std::uint8_t covered[kConstraintCount + 1];   // 1: met by a selected candidate
-    std::uint8_t remaining[kConstraintCount + 1]; // candidates not blocked
-    std::uint8_t digit[81];                       // selected digit per cell, 0 = none
+    std::uint8_t remaining[kConstraintCount + 1]; // candidates not blocked, or kCovered
 };
 
 class CompletionEnumerator {
   public:
-    explicit CompletionEnumerator(std::vector<Completion>& completions)
-        : model_(coverModel()), completions_(completions) {}
+    CompletionEnumerator() : model_(coverModel()) {}
 
-    void run(const int puzzle[81]) {
-        CoverState& root = states_[0];
-        std::memset(root.blocked, 0, sizeof root.blocked);
-        std::memset(root.covered, 0, sizeof root.covered);
-        std::memset(root.remaining, 9, sizeof root.remaining);
-        std::memset(root.digit, 0, sizeof root.digit);
+    // Replaces the content of `completions` with those of the puzzle.
+    void run(const int puzzle[81], std::vector<Completion>& completions) {
+        completions.clear();
+        completions_ = &completions;
         for (int cell = 0; cell < 81; ++cell)
             if (puzzle[cell] < 0 || puzzle[cell] > 9) return;
+        CoverState& root = states_[0];
+        std::memset(root.blocked, 0, sizeof root.blocked);
+        std::memset(root.remaining, 9, sizeof root.remaining);
         int noted = 0;
         for (int cell = 0; cell < 81; ++cell) {
+            digits_[cell] = puzzle[cell];
             if (puzzle[cell] == 0) continue;
             const int candidate = 9 * cell + puzzle[cell];
             if (root.blocked[candidate]) return; // two givens share a constraint
@@ -98,8 +99,7 @@ class CompletionEnumerator {
     bool select(CoverState& state, int candidate, int& noted) const {
         const int* own = model_.constraintsOf[candidate];
         for (int k = 0; k < 4; ++k)
-            state.covered[own[k]] = 1;
-        state.digit[(candidate - 1) / 9] = static_cast<std::uint8_t>((candidate - 1) % 9 + 1);
+            state.remaining[own[k]] = CoverState::kCovered;
         bool alive = true;
         noted = 0;
         for (int k = 0; k < 4; ++k)
@@ -107,9 +107,10 @@ class CompletionEnumerator {
                 if (state.blocked[other]) continue;
                 state.blocked[other] = 1;
                 for (int constraint : model_.constraintsOf[other]) {
-                    if (--state.remaining[constraint] > 1 || state.covered[constraint]) continue;
+                    std::uint8_t& left = state.remaining[constraint];
+                    if (left == CoverState::kCovered || --left > 1) continue;
                     noted = constraint;
-                    if (state.remaining[constraint] == 0) alive = false;
+                    if (left == 0) alive = false;
                 }
             }
         return alive;
@@ -118,11 +119,14 @@ class CompletionEnumerator {
     // The first uncovered constraint with at most one candidate, else the
     // first with the fewest; 0 when every constraint is covered.
     int fewestCandidates(const CoverState& state) const {
-        int best = 0;
+        int best = 0, bestLeft = CoverState::kCovered;
         for (int constraint = 1; constraint <= kConstraintCount; ++constraint) {
-            if (state.covered[constraint]) continue;
-            if (state.remaining[constraint] <= 1) return constraint;
-            if (best == 0 || state.remaining[constraint] < state.remaining[best]) best = constraint;
+            const int left = state.remaining[constraint];
+            if (left <= 1) return constraint;
+            if (left < bestLeft) {
+                best = constraint;
+                bestLeft = left;
+            }
         }
         return best;
     }
@@ -132,24 +136,25 @@ class CompletionEnumerator {
         const CoverState& state = states_[depth];
         const int constraint = noted != 0 ? noted : fewestCandidates(state);
         if (constraint == 0) {
-            Completion& completion = completions_.emplace_back();
-            for (int cell = 0; cell < 81; ++cell)
-                completion[cell] = state.digit[cell];
-            return static_cast<int>(completions_.size()) < kCompletionLimit;
+            completions_->push_back(digits_);
+            return static_cast<int>(completions_->size()) < kCompletionLimit;
         }
         for (int candidate : model_.candidatesOf[constraint]) {
             if (state.blocked[candidate]) continue;
             CoverState& next = states_[depth + 1];
             next = state;
             int nextNoted = 0;
-            if (select(next, candidate, nextNoted) && !search(depth + 1, nextNoted)) return false;
+            if (!select(next, candidate, nextNoted)) continue;
+            digits_[(candidate - 1) / 9] = (candidate - 1) % 9 + 1;
+            if (!search(depth + 1, nextNoted)) return false;
         }
         return true;
     }
 
     const CoverModel& model_;
-    std::vector<Completion>& completions_;
+    std::vector<Completion>* completions_ = nullptr; // the output of the current run
     CoverState states_[82]; // one per selected candidate, givens all on level 0
+    Completion digits_;     // givens and the digits selected on the current path
 };
 
 // ---------------------------------------------------------------------------
@@ -229,8 +234,7 @@ std::vector<std::uint64_t> minimalDifferences(const std::vector<std::uint64_t>& 
 std::vector<Completion> enumerateCompletions(const int puzzle[81]) {
     std::vector<Completion> completions;
     // The enumerator's level states are too large for the stack.
-    auto enumerator = std::make_unique<CompletionEnumerator>(completions);
-    enumerator->run(puzzle);
+    std::make_unique<CompletionEnumerator>()->run(puzzle, completions);
     return completions;
 }
 
@@ -264,7 +268,11 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
 }
 
 void findRegionSets(const int grid[81], UnavoidableSetList& list) {
-    std::vector<StoredSet> store;
+    std::vector<StoredSet> store; // grows as needed: no fixed capacity
+    // Working storage shared by the 99 regions.
+    auto enumerator = std::make_unique<CompletionEnumerator>();
+    std::vector<Completion> completions;
+    completions.reserve(kCompletionLimit);
     std::vector<std::uint64_t> differences;
     for (const Region& region : regionsOf(grid)) {
         int puzzle[81];
@@ -272,7 +280,8 @@ void findRegionSets(const int grid[81], UnavoidableSetList& list) {
         for (int k = 0; k < region.size; ++k)
             puzzle[region.cells[k]] = 0;
         differences.clear();
-        for (const Completion& completion : enumerateCompletions(puzzle)) {
+        enumerator->run(puzzle, completions);
+        for (const Completion& completion : completions) {
             std::uint64_t difference = 0;
             for (int k = 0; k < region.size; ++k)
                 if (completion[region.cells[k]] != grid[region.cells[k]])
