@@ -51,11 +51,12 @@ void appendNew(std::vector<Match>& matches, UnavoidableSetList& list) {
     matches.clear();
 }
 
-void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress) {
+void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
+               int first, int last) {
     LineMapTable table;
     buildLineMaps(table);
     std::vector<Match> matches;
-    for (int t = 0; t < kTemplateCount; ++t) {
+    for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
         const Template& entry = kTemplates[t];
         for (int r = 0; r < 1296; ++r) {
@@ -283,9 +284,10 @@ class FastMatcher {
     std::vector<Match> matches_;
 };
 
-void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress) {
+void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
+                int first, int last) {
     FastMatcher matcher(grid, transposed);
-    for (int t = 0; t < kTemplateCount; ++t) {
+    for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
         matcher.run(t, list);
     }
@@ -327,17 +329,17 @@ int firstLineMapWith(const std::int8_t image[9], int usedLines) {
 }
 
 void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    fastSearch(grid, list, transposed, true);
+    fastSearch(grid, list, transposed, true, 0, kTemplateCount);
 }
 
 void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    plainScan(grid, list, transposed, true);
+    plainScan(grid, list, transposed, true, 0, kTemplateCount);
 }
 
-void findTemplateSetsQuiet(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    fastSearch(grid, list, transposed, false);
-}
-
-void findTemplateSetsPlainQuiet(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    plainScan(grid, list, transposed, false);
+void matchTemplates(TemplateScan scan, int first, int last, const int grid[81],
+                    UnavoidableSetList& list, bool transposed) {
+    first = std::max(first, 0);
+    last = std::min(last, kTemplateCount);
+    if (scan == TemplateScan::fast) fastSearch(grid, list, transposed, false, first, last);
+    else plainScan(grid, list, transposed, false, first, last);
 }

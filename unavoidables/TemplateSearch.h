@@ -25,9 +25,11 @@ void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transpo
 // The reference: tries all 1296 x 1296 placements of every template.
 void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed);
 
-// As the two above without the progress characters, for tests and benchmarks.
-void findTemplateSetsQuiet(const int grid[81], UnavoidableSetList& list, bool transposed);
-void findTemplateSetsPlainQuiet(const int grid[81], UnavoidableSetList& list, bool transposed);
+// Either search over the catalogue entries first..last-1 only (0-based),
+// with the same contract but without progress characters.
+enum class TemplateScan { fast, plain };
+void matchTemplates(TemplateScan scan, int first, int last, const int grid[81],
+                    UnavoidableSetList& list, bool transposed);
 
 // The 1296 line maps, nine bytes each: map 216a + 36b + 6c + d sends line
 // 3j + k to 3 * pi_d(j) + pi(k), where pi is pi_a, pi_b or pi_c for j = 0, 1
