@@ -181,7 +181,8 @@ TEST(FastCounter, FindsACompletionOrReportsNone) {
     const std::string found(completion, 81);
     EXPECT_EQ(bruteForceCount(found, RuleSet::Standard, 2), 1) << "not a valid grid: " << found;
     for (int p = 0; p < 81; ++p) {
-        if (puzzle[p] != '0') EXPECT_EQ(found[p], puzzle[p]) << "clue " << p << " changed";
+        if (puzzle[p] == '0') continue;
+        EXPECT_EQ(found[p], puzzle[p]) << "clue " << p << " changed";
     }
 
     std::string clash = puzzle;
