@@ -10,6 +10,7 @@
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
 #include "unavoidables/PairAndRegionSets.h"
+#include "unavoidables/PatternSets.h"
 
 namespace {
 
@@ -65,6 +66,15 @@ TEST(FindPairAndRegionSets, RandomGridsGiveDistinctMinimalSetsOnly) {
             for (const UnavoidableSet& set : *list)
                 ASSERT_TRUE(isMinimalUnavoidableSet(digits, cellsOf(set))) << seed;
         }
+        // Every set of 4 or 6 cells uses two or three digits and so lies in a
+        // digit-triple region, whose search drops its supersets: no region set
+        // holds a pattern set either.
+        UnavoidableSetList all = pairs;
+        all.insert(all.end(), regions.begin(), regions.end());
+        findPatternSets(digits.data(), all, false);
+        findPatternSets(transposeOf(digits).data(), all, true);
+        sortAndRemoveDuplicates(all);
+        EXPECT_FALSE(someSetContainsAnother(all)) << seed;
     }
 }
 

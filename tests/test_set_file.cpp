@@ -165,6 +165,7 @@ TEST_F(SetFileTest, RandomBytesNeverGiveCellsOutsideTheGrid) {
 TEST_F(SetFileTest, AppendsToTheListAndReportsMissingAndEmptyFiles) {
     UnavoidableSetList list{makeUnavoidableSet({55})};
     EXPECT_EQ(readSetFile(directory + "/absent.txt", list), -1);
+    EXPECT_EQ(readSetFile(directory, list), -1);
     EXPECT_EQ(read("", list), 0);
     EXPECT_EQ(read("\n", list), 1); // one empty line: read, gives a set of size 0
     EXPECT_EQ(read("{11,12}\r\n{13,14}\r\n", list), 2);

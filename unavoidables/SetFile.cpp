@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "core/BaseName.h"
 #include "core/RunSettings.h"
@@ -82,6 +84,9 @@ std::string deriveCacheFileName(const std::string& gridFileName) {
 }
 
 int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+    // A directory opens for reading here but yields nothing; it is no set file.
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error)) return -1;
     std::ifstream in(fileName, std::ios::binary);
     if (!in) return -1;
     int linesRead = 0;
