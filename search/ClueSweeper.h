@@ -87,6 +87,7 @@ template <int W> class ClueSweeper {
     std::int64_t progressDone() const { return progressDone_; }
     std::int64_t puzzlesGenerated() const { return counts_.generated; }
     std::int64_t puzzlesSolved() const { return puzzlesSolved_; }
+    long double solverSeconds() const { return solverTimer_.seconds(); }
     std::int64_t uniquesFound() const { return counts_.uniques; }
     std::int64_t pseudosFound() const { return counts_.pseudos; }
     const Mask& hitMask() const { return hitMask_; }

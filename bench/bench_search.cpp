@@ -1,0 +1,148 @@
+// Speed of the clue search on fixed grids, n and branches: candidates
+// generated per second (nothing solved), candidates solved per second with
+// the solver's share of the search time, and the cost of the wider masks
+// (the same sets searched with 1 and with 5 mask words, side by side).
+// The sets are the quick collection (patterns of 4 and 6 cells, digit pairs
+// and regions) with its maximum disjoint collection, so no data file is needed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "core/ExactCoverModel.h"
+#include "core/RunSettings.h"
+#include "core/SolutionCounter.h"
+#include "search/ClueSweeper.h"
+#include "unavoidables/DisjointSets.h"
+#include "unavoidables/GridUnavoidables.h"
+#include "unavoidables/PairAndRegionSets.h"
+#include "unavoidables/PatternSets.h"
+
+namespace {
+
+// The public 17-clue puzzle whose grid is searched; its clues give the branch.
+const char* const kPuzzle17 =
+    "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
+const char* const kExampleGrid =
+    "683295417421867359795341862572134986846579123319682574138426795964758231257913648";
+
+std::string completionOf(std::string puzzle) {
+    for (int position = 0; position < 81; ++position) {
+        if (puzzle[position] != '0') continue;
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            puzzle[position] = digit;
+            if (countSolutions(puzzle.c_str()) >= 1) break;
+        }
+    }
+    return puzzle;
+}
+
+const GridUnavoidables& quickSets(const std::string& grid) {
+    static std::map<std::string, GridUnavoidables> cache;
+    auto found = cache.find(grid);
+    if (found != cache.end()) return found->second;
+    int digits[81], transposed[81];
+    for (int p = 0; p < 81; ++p)
+        digits[p] = grid[p] - '0';
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            transposed[9 * r + c] = digits[9 * c + r];
+    UnavoidableSetList list;
+    findPatternSets(digits, list, false);
+    findPatternSets(transposed, list, true);
+    findPairAndRegionSets(digits, list);
+    sortAndRemoveDuplicates(list);
+    keepOnlyUnavoidable(list, grid.c_str());
+    GridUnavoidables& unavoidables = cache[grid];
+    unavoidables.assign(grid.c_str(), list, chooseDisjointCollection(list), 64);
+    return unavoidables;
+}
+
+struct SearchCase {
+    const char* name;
+    bool puzzleGrid; // the 17-clue puzzle's grid, else the example grid
+    int clueTarget;  // n
+    int fixedClues;  // first clues fixed: the puzzle's, or each set's first cell
+};
+
+// Runs the branch once; returns the search's wall time in seconds.
+template <int W>
+double searchBranch(const SearchCase& c, int solvePercent, ClueSweeper<W>& sweeper) {
+    const std::string grid = c.puzzleGrid ? completionOf(kPuzzle17) : kExampleGrid;
+    const GridUnavoidables& unavoidables = quickSets(grid);
+    sweeper.prepare(unavoidables, "/dev/null/unused", c.clueTarget, solvePercent);
+    sweeper.seedRandom(1);
+    for (int i = 0; i < c.fixedClues; ++i) {
+        const SearchSet& set = unavoidables.sets[i];
+        int position = 0;
+        if (c.puzzleGrid)
+            while (kPuzzle17[codeToPosition(set.cells[position])] == '0')
+                ++position;
+        sweeper.pushClue(i, position);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (sweeper.chosenCount() < unavoidables.mcn)
+        sweeper.searchDisjoint();
+    else
+        sweeper.searchUnhit();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// At least 7 fixed clues, so that no progress line is printed.
+const SearchCase kGenerateCases[] = {
+    {"grid17/n17/8fixed", true, 17, 8},
+    {"example/n18/8fixed", false, 18, 8},
+    {"example/n20/10fixed", false, 20, 10},
+};
+const SearchCase kSolveCases[] = {
+    {"grid17/n17/10fixed", true, 17, 10},
+    {"example/n18/10fixed", false, 18, 10},
+    {"example/n19/12fixed", false, 19, 12},
+};
+
+template <int W> void generate(benchmark::State& state, SearchCase c) {
+    buildExactCoverModel();
+    std::int64_t candidates = 0;
+    for (auto _ : state) {
+        ClueSweeper<W> sweeper;
+        searchBranch(c, 0, sweeper);
+        candidates += sweeper.puzzlesGenerated();
+    }
+    state.counters["candidates/s"] =
+        benchmark::Counter(static_cast<double>(candidates), benchmark::Counter::kIsRate);
+    state.counters["candidates"] = static_cast<double>(candidates / state.iterations());
+}
+
+void solve(benchmark::State& state, SearchCase c) {
+    buildExactCoverModel();
+    std::int64_t solved = 0;
+    double solverSeconds = 0, searchSeconds = 0;
+    for (auto _ : state) {
+        ClueSweeper<1> sweeper;
+        searchSeconds += searchBranch(c, 100, sweeper);
+        solved += sweeper.puzzlesSolved();
+        solverSeconds += static_cast<double>(sweeper.solverSeconds());
+    }
+    state.counters["solved/s"] =
+        benchmark::Counter(static_cast<double>(solved), benchmark::Counter::kIsRate);
+    state.counters["solver%"] = searchSeconds > 0 ? solverSeconds / searchSeconds * 100 : 0;
+}
+
+const bool registered = [] {
+    for (const SearchCase& c : kGenerateCases) {
+        benchmark::RegisterBenchmark((std::string("Generate/W1/") + c.name).c_str(), generate<1>, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Generate/W5/") + c.name).c_str(), generate<5>, c)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const SearchCase& c : kSolveCases)
+        benchmark::RegisterBenchmark((std::string("Solve/") + c.name).c_str(), solve, c)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    return true;
+}();
+
+} // namespace
+
+BENCHMARK_MAIN();
