@@ -261,6 +261,58 @@ TEST(TemplateCatalogue, NoTwoEntriesShareAClass) {
     }
 }
 
+TEST(TemplateCatalogue, PlacingTrieOrdersEveryTemplateCellOnceWithTheRightKinds) {
+    // Walk up from the node where each template ends: the steps, read
+    // through the template's labels, must be its cells, each once, and each
+    // step's kind must say what the steps before it fixed.
+    std::vector<int> parent(kTemplateTrieNodeCount, -1);
+    for (int n = 0; n < kTemplateTrieNodeCount; ++n)
+        for (int c = 0; c < kTemplateTrie[n].childCount; ++c)
+            parent[kTemplateTrie[n].firstChild + c] = n;
+    for (int n = 0; n < kTemplateTrieNodeCount; ++n)
+        EXPECT_EQ(parent[n] < 0, n < kTemplateTrieRootCount) << "node " << n;
+    std::vector<int> endsAt(kTemplateCount, -1);
+    for (int n = 0; n < kTemplateTrieNodeCount; ++n)
+        for (int e = 0; e < kTemplateTrie[n].endingCount; ++e) {
+            const int t = kTemplateTrieEndings[kTemplateTrie[n].firstEnding + e];
+            ASSERT_EQ(endsAt[t], -1) << "template " << t + 1 << " ends twice";
+            endsAt[t] = n;
+        }
+    for (int t = 0; t < kTemplateCount; ++t) {
+        SCOPED_TRACE("template " + std::to_string(t + 1));
+        ASSERT_GE(endsAt[t], 0);
+        std::vector<TemplateStep> path;
+        for (int n = endsAt[t]; n >= 0; n = parent[n])
+            path.insert(path.begin(), kTemplateTrie[n].step);
+        std::multiset<std::pair<int, int>> expected, placed;
+        std::map<std::pair<int, int>, int> sharedGroup;
+        for (const Cell& cell : cellsOf(kTemplates[t])) {
+            const std::pair<int, int> shared = {kTemplateLabels[t].row[cell.row],
+                                                kTemplateLabels[t].column[cell.column]};
+            expected.insert(shared);
+            sharedGroup[shared] = cell.group;
+        }
+        std::set<int> rows, columns;
+        std::map<int, int> groupOfShared;  // shared group -> template group
+        for (const TemplateStep& step : path) {
+            placed.insert({step.row, step.column});
+            const bool row = rows.count(step.row), column = columns.count(step.column),
+                       digit = groupOfShared.count(step.group);
+            const int kind = row && column ? (digit ? kStepCheck : kStepNewDigitAt)
+                             : row         ? (digit ? kStepColumnOfDigit : kStepBranchColumn)
+                             : column      ? (digit ? kStepRowOfDigit : kStepBranchRow)
+                                           : (digit ? kStepBranchRowForced : kStepBranchCell);
+            EXPECT_EQ(step.kind, kind);
+            const int group = sharedGroup[std::make_pair<int, int>(step.row, step.column)];
+            const auto [it, isNew] = groupOfShared.emplace(step.group, group);
+            EXPECT_EQ(it->second, group) << "groups disagree";
+            rows.insert(step.row);
+            columns.insert(step.column);
+        }
+        EXPECT_EQ(placed, expected);
+    }
+}
+
 TEST(TemplateSearch, LineMapsKeepBlocksAndFollowTheNumbering) {
     LineMapTable table;
     buildLineMaps(table);

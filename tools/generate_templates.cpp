@@ -120,7 +120,7 @@ bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalog
     FILE* out = std::fopen(path.c_str(), "w");
     if (!out) return false;
     std::fprintf(out,
-                 "// The template catalogue and the fast matcher's search order, written by\n"
+                 "// The template catalogue and the fast matcher's placing trie, written by\n"
                  "// tools/generate_templates (%ld random grids, seed %llu). Do not edit by\n"
                  "// hand: run the generator again.\n"
                  "#include \"unavoidables/TemplateCatalogue.h\"\n\n"
@@ -142,14 +142,30 @@ bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalog
         }
         std::fprintf(out, "}},  // %zu: %s\n", t + 1, entryText(pattern).c_str());
     }
-    std::fprintf(out, "};\n\nconst TemplateProgram kTemplatePrograms[kTemplateCount] = {\n");
-    for (const Pattern& pattern : catalogue) {
-        const std::vector<OrderedStep> order = searchOrder(pattern);
-        std::fprintf(out, "    {%zu, {", order.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            std::fprintf(out, "%s{%d, %d, %d, %d}", i ? ", " : "", order[i].cell.row,
-                         order[i].cell.column, order[i].cell.group,
-                         static_cast<int>(order[i].kind));
+    std::vector<SharedOrder> orders;
+    for (const Pattern& pattern : catalogue) orders.push_back(sharedSearchOrder(pattern));
+    const OrderTrie trie = buildOrderTrie(orders);
+    std::fprintf(out, "};\n\nconst int kTemplateTrieNodeCount = %zu;\n", trie.nodes.size());
+    std::fprintf(out, "const int kTemplateTrieRootCount = %d;\n\n", trie.rootCount);
+    std::fprintf(out, "const TemplateTrieNode kTemplateTrie[] = {\n");
+    std::vector<int> endings;
+    for (const OrderTrie::Node& node : trie.nodes) {
+        std::fprintf(out, "    {{%d, %d, %d, %d}, %d, %d, %zu, %zu},\n", node.step.row,
+                     node.step.column, node.step.group, static_cast<int>(node.step.kind),
+                     node.firstChild, node.childCount, node.endings.empty() ? 0 : endings.size(),
+                     node.endings.size());
+        endings.insert(endings.end(), node.endings.begin(), node.endings.end());
+    }
+    std::fprintf(out, "};\n\nconst std::int16_t kTemplateTrieEndings[kTemplateCount] = {");
+    for (std::size_t i = 0; i < endings.size(); ++i)
+        std::fprintf(out, "%s%d", i == 0 ? "\n    " : i % 20 ? ", " : ",\n    ", endings[i]);
+    std::fprintf(out, "\n};\n\nconst TemplateLabels kTemplateLabels[kTemplateCount] = {\n");
+    for (const SharedOrder& order : orders) {
+        std::fprintf(out, "    {{");
+        for (int l = 0; l < 9; ++l) std::fprintf(out, "%s%d", l ? ", " : "", order.rowLabel[l]);
+        std::fprintf(out, "}, {");
+        for (int l = 0; l < 9; ++l)
+            std::fprintf(out, "%s%d", l ? ", " : "", order.columnLabel[l]);
         std::fprintf(out, "}},\n");
     }
     std::fprintf(out, "};\n// clang-format on\n");

@@ -38,15 +38,15 @@ bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
 }
 
 // A match of one template: its cells and where the plain scan meets it first.
-struct Match {
+struct PlainMatch {
     std::int32_t position;  // first row map * 1296 + first column map
     UnavoidableSet set;
 };
 
-void appendNew(std::vector<Match>& matches, UnavoidableSetList& list) {
+void appendNew(std::vector<PlainMatch>& matches, UnavoidableSetList& list) {
     std::stable_sort(matches.begin(), matches.end(),
-                     [](const Match& a, const Match& b) { return a.position < b.position; });
-    for (const Match& match : matches)
+                     [](const PlainMatch& a, const PlainMatch& b) { return a.position < b.position; });
+    for (const PlainMatch& match : matches)
         if (!isInList(list, match.set)) list.push_back(match.set);
     matches.clear();
 }
@@ -55,7 +55,7 @@ void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bo
                int first, int last) {
     LineMapTable table;
     buildLineMaps(table);
-    std::vector<Match> matches;
+    std::vector<PlainMatch> matches;
     for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
         const Template& entry = kTemplates[t];
@@ -76,7 +76,7 @@ void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bo
                     for (int h = g + 1; h < entry.groupCount && fits; ++h)
                         fits = digitAt(entry.groups[g].cells[0]) != digitAt(entry.groups[h].cells[0]);
                 if (!fits) continue;
-                Match match;
+                PlainMatch match;
                 match.position = 1296 * r + c;
                 for (int g = 0; g < entry.groupCount; ++g)
                     for (int k = 0; k < entry.groups[g].count; ++k) {
@@ -132,20 +132,30 @@ struct Placement {
     std::uint16_t usedDigits;  // bit d: digit d belongs to a group
 };
 
+// Walks the placing trie once for all templates. Every node's step extends
+// the placement that reaches it; a placement that survives a template's last
+// step is a match of that template.
 class FastMatcher {
   public:
-    FastMatcher(const int grid[81], bool transposed) : transposed_(transposed) {
+    struct Match {
+        int templateIndex;
+        std::int32_t position;  // first row map * 1296 + first column map
+        UnavoidableSet set;
+    };
+
+    FastMatcher(const int grid[81], bool transposed, int first, int last)
+        : transposed_(transposed), first_(first), last_(last) {
         for (int p = 0; p < 81; ++p) {
             digitAt_[p] = static_cast<std::int8_t>(grid[p]);
             columnOf_[p / 9][grid[p]] = static_cast<std::int8_t>(p % 9);
             rowOf_[p % 9][grid[p]] = static_cast<std::int8_t>(p / 9);
         }
-        matches_.reserve(64);
+        matches_.reserve(1024);
     }
 
-    void run(int t, UnavoidableSetList& list) {
-        template_ = &kTemplates[t];
-        program_ = &kTemplatePrograms[t];
+    // The matches of templates first..last-1, ordered by template and then
+    // by the plain scan's position.
+    std::vector<Match>& run() {
         Placement start;
         std::fill(start.rows.image, start.rows.image + 9, -1);
         std::fill(start.rows.blockImage, start.rows.blockImage + 3, -1);
@@ -153,32 +163,42 @@ class FastMatcher {
         start.columns = start.rows;
         std::fill(start.digit, start.digit + 9, 0);
         start.usedDigits = 0;
-        extend(0, start);
-        appendNew(matches_, list);
+        for (int root = 0; root < kTemplateTrieRootCount; ++root) visit(root, start);
+        std::stable_sort(matches_.begin(), matches_.end(), [](const Match& a, const Match& b) {
+            return a.templateIndex != b.templateIndex ? a.templateIndex < b.templateIndex
+                                                      : a.position < b.position;
+        });
+        return matches_;
     }
 
   private:
     int digitAt(int row, int column) const { return digitAt_[9 * row + column]; }
 
-    void extend(int index, const Placement& placement) {
-        if (index == program_->stepCount) {
-            record(placement);
-            return;
+    void arrive(int nodeIndex, const Placement& placement) {
+        const TemplateTrieNode& node = kTemplateTrie[nodeIndex];
+        for (int e = 0; e < node.endingCount; ++e) {
+            const int t = kTemplateTrieEndings[node.firstEnding + e];
+            if (t >= first_ && t < last_) record(t, placement);
         }
-        const TemplateStep& step = program_->steps[index];
+        for (int child = 0; child < node.childCount; ++child)
+            visit(node.firstChild + child, placement);
+    }
+
+    void visit(int nodeIndex, const Placement& placement) {
+        const TemplateStep& step = kTemplateTrie[nodeIndex].step;
         const int row = placement.rows.image[step.row];
         const int column = placement.columns.image[step.column];
         const int digit = placement.digit[step.group];
         switch (step.kind) {
         case kStepCheck:
-            if (digitAt(row, column) == digit) extend(index + 1, placement);
+            if (digitAt(row, column) == digit) arrive(nodeIndex, placement);
             return;
         case kStepNewDigitAt: {
             const int found = digitAt(row, column);
             if (placement.usedDigits >> found & 1) return;
             Placement next = placement;
             fixDigit(next, step.group, found);
-            extend(index + 1, next);
+            arrive(nodeIndex, next);
             return;
         }
         case kStepColumnOfDigit: {
@@ -186,7 +206,7 @@ class FastMatcher {
             if (!placement.columns.canPlace(step.column, forced)) return;
             Placement next = placement;
             next.columns.place(step.column, forced);
-            extend(index + 1, next);
+            arrive(nodeIndex, next);
             return;
         }
         case kStepRowOfDigit: {
@@ -194,7 +214,7 @@ class FastMatcher {
             if (!placement.rows.canPlace(step.row, forced)) return;
             Placement next = placement;
             next.rows.place(step.row, forced);
-            extend(index + 1, next);
+            arrive(nodeIndex, next);
             return;
         }
         case kStepBranchColumn:
@@ -206,7 +226,7 @@ class FastMatcher {
                 Placement next = placement;
                 next.columns.place(step.column, target);
                 fixDigit(next, step.group, found);
-                extend(index + 1, next);
+                arrive(nodeIndex, next);
             }
             return;
         case kStepBranchRow:
@@ -218,7 +238,7 @@ class FastMatcher {
                 Placement next = placement;
                 next.rows.place(step.row, target);
                 fixDigit(next, step.group, found);
-                extend(index + 1, next);
+                arrive(nodeIndex, next);
             }
             return;
         case kStepBranchRowForced:
@@ -230,7 +250,7 @@ class FastMatcher {
                 Placement next = placement;
                 next.rows.place(step.row, target);
                 next.columns.place(step.column, forced);
-                extend(index + 1, next);
+                arrive(nodeIndex, next);
             }
             return;
         case kStepBranchCell:
@@ -245,7 +265,7 @@ class FastMatcher {
                     next.rows.place(step.row, targetRow);
                     next.columns.place(step.column, targetColumn);
                     fixDigit(next, step.group, found);
-                    extend(index + 1, next);
+                    arrive(nodeIndex, next);
                 }
             }
             return;
@@ -257,39 +277,50 @@ class FastMatcher {
         placement.usedDigits |= 1 << digit;
     }
 
-    void record(const Placement& placement) {
+    void record(int t, const Placement& placement) {
+        const Template& entry = kTemplates[t];
+        const TemplateLabels& labels = kTemplateLabels[t];
         Match match;
+        match.templateIndex = t;
+        // The images of the template's own lines, for the plain scan's position.
+        std::int8_t rowImage[9], columnImage[9];
         int usedRows = 0, usedColumns = 0;
-        for (int g = 0; g < template_->groupCount; ++g)
-            for (int k = 0; k < template_->groups[g].count; ++k) {
-                const int code = template_->groups[g].cells[k];
+        for (int g = 0; g < entry.groupCount; ++g)
+            for (int k = 0; k < entry.groups[g].count; ++k) {
+                const int code = entry.groups[g].cells[k];
                 const int row = code / 10 - 1, column = code % 10 - 1;
+                rowImage[row] = placement.rows.image[labels.row[row]];
+                columnImage[column] = placement.columns.image[labels.column[column]];
                 usedRows |= 1 << row;
                 usedColumns |= 1 << column;
-                match.set.cells[match.set.size++] = cellCode(
-                    placement.rows.image[row], placement.columns.image[column], transposed_);
+                match.set.cells[match.set.size++] =
+                    cellCode(rowImage[row], columnImage[column], transposed_);
             }
         sortCells(match.set);
-        match.position = 1296 * firstLineMapWith(placement.rows.image, usedRows) +
-                         firstLineMapWith(placement.columns.image, usedColumns);
+        match.position = 1296 * firstLineMapWith(rowImage, usedRows) +
+                         firstLineMapWith(columnImage, usedColumns);
         matches_.push_back(match);
     }
 
     bool transposed_;
+    int first_, last_;              // templates whose matches are recorded
     std::int8_t digitAt_[81];       // the grid's digits, row-major
     std::int8_t columnOf_[9][10];   // [row][digit]: the column that holds the digit
     std::int8_t rowOf_[9][10];      // [column][digit]: the row that holds the digit
-    const Template* template_ = nullptr;
-    const TemplateProgram* program_ = nullptr;
     std::vector<Match> matches_;
 };
 
+// The trie finishes all templates at once; the progress characters and the
+// appends then follow template by template, as in the plain scan.
 void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
                 int first, int last) {
-    FastMatcher matcher(grid, transposed);
+    FastMatcher matcher(grid, transposed, first, last);
+    const std::vector<FastMatcher::Match>& matches = matcher.run();
+    std::size_t next = 0;
     for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
-        matcher.run(t, list);
+        for (; next < matches.size() && matches[next].templateIndex == t; ++next)
+            if (!isInList(list, matches[next].set)) list.push_back(matches[next].set);
     }
 }
 
