@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,3 +150,22 @@ inline std::vector<CellList> singletonSets(const CellList& cells) {
 // The public 17-clue puzzle that opens the first published collection.
 inline const char* const kPublic17 =
     "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
+
+// Every line is a puzzle of the grid with `clues` clues and `completions`
+// completions, and no line is written twice.
+inline void expectPuzzleLines(const std::vector<std::string>& lines, const std::string& grid,
+                              int clues, int completions) {
+    setSolutionLimitThree();
+    for (const std::string& line : lines) {
+        ASSERT_EQ(line.size(), 81u);
+        EXPECT_EQ(clueCountOf(line), clues) << line;
+        for (int p = 0; p < 81; ++p)
+            if (line[p] != '0') {
+                ASSERT_EQ(line[p], grid[p]) << line;
+            }
+        EXPECT_EQ(countSolutions(line.c_str()), completions) << line;
+    }
+    setSolutionLimitTwo();
+    const std::set<std::string> distinct(lines.begin(), lines.end());
+    EXPECT_EQ(distinct.size(), lines.size());
+}

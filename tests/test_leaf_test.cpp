@@ -58,25 +58,6 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
     return run;
 }
 
-// Every line is a puzzle of the grid with `clues` clues and `completions`
-// completions, and no line is written twice.
-void expectPuzzleLines(const std::vector<std::string>& lines, const std::string& grid, int clues,
-                       int completions) {
-    setSolutionLimitThree();
-    for (const std::string& line : lines) {
-        ASSERT_EQ(line.size(), 81u);
-        EXPECT_EQ(clueCountOf(line), clues) << line;
-        for (int p = 0; p < 81; ++p)
-            if (line[p] != '0') {
-                ASSERT_EQ(line[p], grid[p]) << line;
-            }
-        EXPECT_EQ(countSolutions(line.c_str()), completions) << line;
-    }
-    setSolutionLimitTwo();
-    const std::set<std::string> distinct(lines.begin(), lines.end());
-    EXPECT_EQ(distinct.size(), lines.size());
-}
-
 // A puzzle of the grid with exactly two completions: clues are taken out of
 // the full grid in a fixed shuffled order while it stays unique, until one
 // removal leaves two completions. Empty if none is met.
