@@ -44,11 +44,6 @@ bool anyBit(Bands v) {
     return (halves[0] | halves[1]) != 0;
 }
 
-// The band lanes rotated by one and by two places (lane 3 stays in place),
-// so that a lane-wise fold of v with both sums over the three bands.
-Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
-Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
-
 // Counting to two with two bit sets: from three sets of cells, *one gets the
 // bits set in at least one of them and *two those set in at least two.
 inline void foldThree(Bands a, Bands b, Bands c, Bands& one, Bands& two) {
@@ -61,6 +56,81 @@ inline void foldThreeCounters(Bands oneA, Bands twoA, Bands oneB, Bands twoB, Ba
                               Bands twoC, Bands& one, Bands& two) {
     one = oneA | oneB | oneC;
     two = twoA | twoB | twoC | (oneA & oneB) | (oneA & oneC) | (oneB & oneC);
+}
+
+// The band lanes of a digit rotated by one and by two places (the spare
+// lane stays in place), so that a lane-wise fold of v with both sums over
+// the three bands.
+Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
+Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
+
+// From the cells x open to one digit (placed cells included), the unplaced
+// cells that are alone in a unit go to hidden; missing gets a bit in a band
+// lane when some unit has no cell at all.
+inline void hiddenSinglesOf(Bands x, Bands solved, const Bands* diagonals, RuleSet rules,
+                            Bands& hidden, Bands& missing) {
+    Bands stackOne, stackTwo;
+    foldThree(x & kStackHeads, (x >> 1) & kStackHeads, (x >> 2) & kStackHeads, stackOne, stackTwo);
+    Bands rowOne, rowTwo;
+    foldThreeCounters(stackOne, stackTwo, stackOne >> 3, stackTwo >> 3, stackOne >> 6,
+                      stackTwo >> 6, rowOne, rowTwo);
+    Bands boxOne, boxTwo;
+    foldThreeCounters(stackOne, stackTwo, stackOne >> 9, stackTwo >> 9, stackOne >> 18,
+                      stackTwo >> 18, boxOne, boxTwo);
+    Bands bandColumnOne, bandColumnTwo;
+    foldThree(x, x >> 9, x >> 18, bandColumnOne, bandColumnTwo);
+    bandColumnOne &= kRowCells;
+    bandColumnTwo &= kRowCells;
+    Bands columnOne, columnTwo;
+    foldThreeCounters(bandColumnOne, bandColumnTwo, nextBand(bandColumnOne),
+                      nextBand(bandColumnTwo), bandAfterNext(bandColumnOne),
+                      bandAfterNext(bandColumnTwo), columnOne, columnTwo);
+    Bands lost = (kRowHeads & ~rowOne) | (kBoxHeads & ~boxOne) | (kRowCells & ~columnOne);
+
+    // Spread the heads of the units that have one cell back over those units.
+    const Bands rows = rowOne & ~rowTwo & kRowHeads;
+    const Bands boxes = boxOne & ~boxTwo & kBoxHeads;
+    const Bands boxRow = (boxes << 3) - boxes;
+    const Bands columns = columnOne & ~columnTwo;
+    Bands unique = ((rows << 9) - rows) | boxRow | (boxRow << 9) | (boxRow << 18) | columns |
+               (columns << 9) | (columns << 18);
+
+    if (rules == RuleSet::X) {
+        // A diagonal's cells lie in all three bands: count the lanes that
+        // hold a cell and the lanes that hold two.
+        for (int d = 0; d < 2; ++d) {
+            const Bands cells = x & diagonals[d];
+            const Bands some = reinterpret_cast<Bands>(cells != 0);
+            const Bands many = reinterpret_cast<Bands>((cells & (cells - 1)) != 0);
+            Bands lanesOne, lanesTwo;
+            foldThree(some, nextBand(some), bandAfterNext(some), lanesOne, lanesTwo);
+            lanesTwo |= many | nextBand(many) | bandAfterNext(many);
+            lost |= ~lanesOne & 1u;
+            unique |= diagonals[d] & lanesOne & ~lanesTwo;
+        }
+    } else if (rules == RuleSet::DG) {
+        // A group is one place in every box: fold the bands, then the three
+        // stacks of each row.
+        Bands one, two;
+        foldThree(x, nextBand(x), bandAfterNext(x), one, two);
+        Bands groupOne, groupTwo;
+        foldThreeCounters(one, two, one >> 3, two >> 3, one >> 6, two >> 6, groupOne, groupTwo);
+        lost |= kGroupHeads & ~groupOne;
+        const Bands groups = groupOne & ~groupTwo & kGroupHeads;
+        unique |= groups | (groups << 3) | (groups << 6);
+    }
+    missing |= lost & inBands(~0u);
+    hidden = x & ~solved & unique;
+}
+
+// Kept out of line: the search is faster with this loop as a call of its own
+// than inlined into the propagation loop.
+[[gnu::noinline]] Bands findHiddenSingles(const Bands* possible, Bands solved,
+                                          const Bands* diagonals, RuleSet rules, Bands* hidden) {
+    Bands missing{};
+    for (int digit = 0; digit < 9; ++digit)
+        hiddenSinglesOf(possible[digit], solved, diagonals, rules, hidden[digit], missing);
+    return missing;
 }
 
 }  // namespace
@@ -151,71 +221,11 @@ bool FastCounter::propagate(State& state) const {
 // Returns -1 when a unit has no cell left for a digit or two hidden singles
 // collide, 0 when there is no hidden single, 1 after placing them all.
 int FastCounter::placeHiddenSingles(State& state) const {
-    const Bands stackHeads = inBands(kStackHeads);
-    const Bands rowHeads = inBands(kRowHeads);
-    const Bands boxHeads = inBands(kBoxHeads);
-    const Bands rowCells = inBands(kRowCells);
     Bands hidden[9];
-    Bands missing{};  // nonzero when some unit has no cell left for some digit
+    const Bands missing =
+        findHiddenSingles(state.possible, state.solved, diagonals_, rules_, hidden);
     Bands anyHidden{};
-    for (int digit = 0; digit < 9; ++digit) {
-        const Bands x = state.possible[digit];
-        Bands stackOne, stackTwo;
-        foldThree(x & stackHeads, (x >> 1) & stackHeads, (x >> 2) & stackHeads, stackOne,
-                  stackTwo);
-        Bands rowOne, rowTwo;
-        foldThreeCounters(stackOne, stackTwo, stackOne >> 3, stackTwo >> 3, stackOne >> 6,
-                          stackTwo >> 6, rowOne, rowTwo);
-        Bands boxOne, boxTwo;
-        foldThreeCounters(stackOne, stackTwo, stackOne >> 9, stackTwo >> 9, stackOne >> 18,
-                          stackTwo >> 18, boxOne, boxTwo);
-        Bands bandColumnOne, bandColumnTwo;
-        foldThree(x, x >> 9, x >> 18, bandColumnOne, bandColumnTwo);
-        bandColumnOne &= rowCells;
-        bandColumnTwo &= rowCells;
-        Bands columnOne, columnTwo;
-        foldThreeCounters(bandColumnOne, bandColumnTwo, nextBand(bandColumnOne),
-                          nextBand(bandColumnTwo), bandAfterNext(bandColumnOne),
-                          bandAfterNext(bandColumnTwo), columnOne, columnTwo);
-        missing |= (rowHeads & ~rowOne) | (boxHeads & ~boxOne) | (rowCells & ~columnOne);
-
-        // Spread the heads of the units that have one cell back over those units.
-        const Bands rows = rowOne & ~rowTwo & rowHeads;
-        const Bands boxes = boxOne & ~boxTwo & boxHeads;
-        const Bands boxRow = (boxes << 3) - boxes;
-        const Bands columns = columnOne & ~columnTwo;
-        Bands unique = ((rows << 9) - rows) | boxRow | (boxRow << 9) | (boxRow << 18) | columns |
-                       (columns << 9) | (columns << 18);
-
-        if (rules_ == RuleSet::X) {
-            // A diagonal's cells lie in all three bands: count the lanes that
-            // hold a cell and the lanes that hold two.
-            for (const Bands diagonal : diagonals_) {
-                const Bands cells = x & diagonal;
-                const Bands some = reinterpret_cast<Bands>(cells != 0);
-                const Bands many = reinterpret_cast<Bands>((cells & (cells - 1)) != 0);
-                Bands lanesOne, lanesTwo;
-                foldThree(some, nextBand(some), bandAfterNext(some), lanesOne, lanesTwo);
-                lanesTwo |= many | nextBand(many) | bandAfterNext(many);
-                missing |= inBands(1) & ~lanesOne;
-                unique |= diagonal & lanesOne & ~lanesTwo;
-            }
-        } else if (rules_ == RuleSet::DG) {
-            // A group is one place in every box: fold the bands, then the
-            // three stacks of each row.
-            const Bands groupHeads = inBands(kGroupHeads);
-            Bands one, two;
-            foldThree(x, nextBand(x), bandAfterNext(x), one, two);
-            Bands groupOne, groupTwo;
-            foldThreeCounters(one, two, one >> 3, two >> 3, one >> 6, two >> 6, groupOne,
-                              groupTwo);
-            missing |= groupHeads & ~groupOne;
-            const Bands groups = groupOne & ~groupTwo & groupHeads;
-            unique |= groups | (groups << 3) | (groups << 6);
-        }
-        hidden[digit] = x & ~state.solved & unique;
-        anyHidden |= hidden[digit];
-    }
+    for (int digit = 0; digit < 9; ++digit) anyHidden |= hidden[digit];
     if (anyBit(missing)) return -1;
     if (!anyBit(anyHidden)) return 0;
     for (int digit = 0; digit < 9; ++digit)
@@ -268,16 +278,16 @@ bool FastCounter::explore(const State& state, bool onKnownGrid) {
     const int band = bandOf(position);
     const std::uint32_t bit = bitOf(position);
     const int knownDigit = onKnownGrid ? knownGrid_[position] - '1' : -1;
+    if (knownDigit >= 0) {
+        State child = state;
+        place(child, position, knownDigit);
+        if (propagate(child) && explore(child, true)) return true;
+    }
     for (int digit = 0; digit < 9; ++digit) {
         if (digit == knownDigit || (state.possible[digit][band] & bit) == 0) continue;
         State child = state;
         place(child, position, digit);
         if (propagate(child) && explore(child, false)) return true;
-    }
-    if (knownDigit >= 0) {
-        State child = state;
-        place(child, position, knownDigit);
-        if (propagate(child) && explore(child, true)) return true;
     }
     return false;
 }
