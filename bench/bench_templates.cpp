@@ -42,7 +42,8 @@ BenchGrid makeGrid(const int digits[81]) {
 
 BenchGrid exampleGrid() {
     int digits[81];
-    for (int p = 0; p < 81; ++p) digits[p] = kExampleGrid[p] - '0';
+    for (int p = 0; p < 81; ++p)
+        digits[p] = kExampleGrid[p] - '0';
     return makeGrid(digits);
 }
 
@@ -78,7 +79,8 @@ void BM_FastAgainstPlain(benchmark::State& state) {
     const BenchGrid grid = exampleGrid();
     for (auto _ : state) {
         UnavoidableSetList plain, fast;
-        const double plainSeconds = secondsOf([&] { searchBoth(TemplateScan::plain, grid, plain); });
+        const double plainSeconds =
+            secondsOf([&] { searchBoth(TemplateScan::plain, grid, plain); });
         int repeats = 0;
         const double fastSeconds = secondsOf([&] {
             for (; repeats < 200; ++repeats) {
@@ -133,6 +135,6 @@ void BM_FullComputation(benchmark::State& state) {
 }
 BENCHMARK(BM_FullComputation)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -28,7 +28,7 @@
 namespace {
 
 struct Cell {
-    int row, column, group;  // 0-based row and column
+    int row, column, group; // 0-based row and column
 };
 
 std::vector<Cell> cellsOf(const Template& entry) {
@@ -59,8 +59,8 @@ std::string entryText(const Template& entry) {
 // and every other one changes every cell (one that keeps some cells would be
 // a rearrangement of a proper subset).
 struct Rearrangements {
-    bool another = false;        // a rearrangement other than the identity exists
-    bool keepsSomeCell = false;  // some non-identity rearrangement keeps a cell
+    bool another = false;       // a rearrangement other than the identity exists
+    bool keepsSomeCell = false; // some non-identity rearrangement keeps a cell
 };
 
 Rearrangements rearrangements(const std::vector<Cell>& cells, int groupCount) {
@@ -72,14 +72,16 @@ Rearrangements rearrangements(const std::vector<Cell>& cells, int groupCount) {
                                   18 + 3 * (cell.row / 3) + cell.column / 3};
     };
     for (const Cell& cell : cells)
-        for (int unit : unitsOf(cell)) ++remaining[unit][cell.group];
+        for (int unit : unitsOf(cell))
+            ++remaining[unit][cell.group];
     Rearrangements result;
     std::vector<int> label(n);
     auto assign = [&](auto&& self, int i) -> void {
         if (result.keepsSomeCell) return;
         if (i == n) {
             int kept = 0;
-            for (int k = 0; k < n; ++k) kept += label[k] == cells[k].group;
+            for (int k = 0; k < n; ++k)
+                kept += label[k] == cells[k].group;
             if (kept == n) return;
             result.another = true;
             if (kept > 0) result.keepsSomeCell = true;
@@ -89,10 +91,12 @@ Rearrangements rearrangements(const std::vector<Cell>& cells, int groupCount) {
         for (int g = 0; g < groupCount; ++g) {
             if (!remaining[units[0]][g] || !remaining[units[1]][g] || !remaining[units[2]][g])
                 continue;
-            for (int unit : units) --remaining[unit][g];
+            for (int unit : units)
+                --remaining[unit][g];
             label[i] = g;
             self(self, i + 1);
-            for (int unit : units) ++remaining[unit][g];
+            for (int unit : units)
+                ++remaining[unit][g];
         }
     };
     assign(assign, 0);
@@ -101,14 +105,16 @@ Rearrangements rearrangements(const std::vector<Cell>& cells, int groupCount) {
 
 std::vector<int> digitsOf(const std::string& text) {
     std::vector<int> grid(81);
-    for (int p = 0; p < 81; ++p) grid[p] = text[p] - '0';
+    for (int p = 0; p < 81; ++p)
+        grid[p] = text[p] - '0';
     return grid;
 }
 
 std::vector<int> transposeOf(const std::vector<int>& grid) {
     std::vector<int> transposed(81);
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) transposed[9 * r + c] = grid[9 * c + r];
+        for (int c = 0; c < 9; ++c)
+            transposed[9 * r + c] = grid[9 * c + r];
     return transposed;
 }
 
@@ -123,12 +129,13 @@ UnavoidableSetList searchBoth(TemplateScan scan, const std::vector<int>& grid, i
 
 std::set<std::vector<int>> asCellSets(const UnavoidableSetList& list) {
     std::set<std::vector<int>> sets;
-    for (const UnavoidableSet& set : list) sets.insert({set.cells, set.cells + set.size});
+    for (const UnavoidableSet& set : list)
+        sets.insert({set.cells, set.cells + set.size});
     return sets;
 }
 
-std::set<std::vector<int>> asCellSets(const std::vector<templategen::CellMask>& masks,
-                                      int minSize, int maxSize) {
+std::set<std::vector<int>> asCellSets(const std::vector<templategen::CellMask>& masks, int minSize,
+                                      int maxSize) {
     std::set<std::vector<int>> sets;
     for (templategen::CellMask mask : masks) {
         std::vector<int> codes;
@@ -140,9 +147,11 @@ std::set<std::vector<int>> asCellSets(const std::vector<templategen::CellMask>& 
     return sets;
 }
 
-bool longTestsEnabled() { return std::getenv("SWEEPER_LONG_TESTS") != nullptr; }
+bool longTestsEnabled() {
+    return std::getenv("SWEEPER_LONG_TESTS") != nullptr;
+}
 
-}  // namespace
+} // namespace
 
 TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCells) {
     for (int t = 0; t < kTemplateCount; ++t) {
@@ -155,7 +164,8 @@ TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCel
             const TemplateGroup& group = entry.groups[g];
             if (g >= entry.groupCount) {
                 EXPECT_EQ(group.count, 0);
-                for (int k = 0; k < 20; ++k) EXPECT_EQ(group.cells[k], 0);
+                for (int k = 0; k < 20; ++k)
+                    EXPECT_EQ(group.cells[k], 0);
                 continue;
             }
             EXPECT_GE(group.count, 2);
@@ -184,7 +194,8 @@ TEST(TemplateCatalogue, RearrangementCheckRejectsWhatIsNotMinimalUnavoidable) {
     // different bands and stacks are not unavoidable.
     const std::vector<Cell> rectangle = {{0, 0, 0}, {0, 3, 1}, {1, 0, 1}, {1, 3, 0}};
     std::vector<Cell> twoRectangles = rectangle;
-    for (Cell cell : rectangle) twoRectangles.push_back({cell.row + 3, cell.column + 3, cell.group});
+    for (Cell cell : rectangle)
+        twoRectangles.push_back({cell.row + 3, cell.column + 3, cell.group});
     const Rearrangements one = rearrangements(rectangle, 2);
     const Rearrangements two = rearrangements(twoRectangles, 2);
     const Rearrangements none = rearrangements({{0, 0, 0}, {0, 1, 1}, {4, 4, 0}, {4, 5, 1}}, 2);
@@ -218,7 +229,8 @@ TEST(TemplateCatalogue, CountsOrderAndFixedEntries) {
     for (const auto& [position, text] : fixed)
         EXPECT_EQ(entryText(kTemplates[position - 1]), text) << "position " << position;
     int firstSixGroups = 0;
-    while (kTemplates[firstSixGroups].groupCount != 6) ++firstSixGroups;
+    while (kTemplates[firstSixGroups].groupCount != 6)
+        ++firstSixGroups;
     EXPECT_EQ(firstSixGroups + 1, 108);
 }
 
@@ -293,7 +305,7 @@ TEST(TemplateCatalogue, PlacingTrieOrdersEveryTemplateCellOnceWithTheRightKinds)
             sharedGroup[shared] = cell.group;
         }
         std::set<int> rows, columns;
-        std::map<int, int> groupOfShared;  // shared group -> template group
+        std::map<int, int> groupOfShared; // shared group -> template group
         for (const TemplateStep& step : path) {
             placed.insert({step.row, step.column});
             const bool row = rows.count(step.row), column = columns.count(step.column),
@@ -321,10 +333,12 @@ TEST(TemplateSearch, LineMapsKeepBlocksAndFollowTheNumbering) {
         std::vector<int> map(table.maps[m], table.maps[m] + 9);
         distinct.insert(map);
         for (int j = 0; j < 3; ++j)
-            for (int k = 1; k < 3; ++k) EXPECT_EQ(map[3 * j] / 3, map[3 * j + k] / 3);
+            for (int k = 1; k < 3; ++k)
+                EXPECT_EQ(map[3 * j] / 3, map[3 * j + k] / 3);
         // The least map that agrees on all nine lines is the map itself.
         std::int8_t image[9];
-        for (int l = 0; l < 9; ++l) image[l] = static_cast<std::int8_t>(map[l]);
+        for (int l = 0; l < 9; ++l)
+            image[l] = static_cast<std::int8_t>(map[l]);
         EXPECT_EQ(firstLineMapWith(image, 0x1FF), m);
     }
     EXPECT_EQ(distinct.size(), 1296u);
@@ -379,7 +393,8 @@ TEST(TemplateSearch, SymmetricTemplateYieldsItsSetOnce) {
     for (int t = 0; t < kTemplateCount && symmetric < 0; ++t) {
         const std::vector<Cell> cells = cellsOf(kTemplates[t]);
         std::set<std::pair<int, int>> shape;
-        for (const Cell& cell : cells) shape.insert({cell.row, cell.column});
+        for (const Cell& cell : cells)
+            shape.insert({cell.row, cell.column});
         for (int r = 0; r < 1296 && symmetric < 0; ++r)
             for (int c = 0; c < 1296 && symmetric < 0; ++c) {
                 bool moves = false, onto = true;
@@ -533,5 +548,6 @@ TEST(TemplateSearch, FastMatcherEqualsPlainScanOnManyRandomGrids) {
             }
             return failed;
         }));
-    for (auto& worker : workers) EXPECT_EQ(worker.get(), std::vector<unsigned>{});
+    for (auto& worker : workers)
+        EXPECT_EQ(worker.get(), std::vector<unsigned>{});
 }

@@ -55,9 +55,9 @@ using namespace templategen;
 namespace {
 
 struct ClassRecord {
-    Pattern representative;  // canonical form
-    long occurrences = 0;    // sets of this class over all grids drawn
-    long firstGrid = 0;      // number of the grid in which it first appeared
+    Pattern representative; // canonical form
+    long occurrences = 0;   // sets of this class over all grids drawn
+    long firstGrid = 0;     // number of the grid in which it first appeared
 };
 
 // The entries whose catalogue position is fixed, in their own form (groups
@@ -80,11 +80,13 @@ Pattern parseEntry(const char* text) {
     Pattern pattern;
     int group = 0;
     for (const char* p = text; *p;) {
-        if (*p == '/') ++group, ++p;
+        if (*p == '/')
+            ++group, ++p;
         else if (*p >= '1' && *p <= '9') {
             pattern.cells.push_back({p[0] - '1', p[1] - '1', group});
             p += 2;
-        } else ++p;
+        } else
+            ++p;
     }
     pattern.groupCount = group + 1;
     return pattern;
@@ -96,12 +98,14 @@ Pattern groupsSorted(const Pattern& input) {
     std::vector<std::vector<int>> codes(input.groupCount);
     for (const PatternCell& cell : input.cells)
         codes[cell.group].push_back(10 * (cell.row + 1) + cell.column + 1);
-    for (auto& group : codes) std::sort(group.begin(), group.end());
+    for (auto& group : codes)
+        std::sort(group.begin(), group.end());
     std::sort(codes.begin(), codes.end());
     Pattern result;
     result.groupCount = input.groupCount;
     for (int g = 0; g < input.groupCount; ++g)
-        for (int code : codes[g]) result.cells.push_back({code / 10 - 1, code % 10 - 1, g});
+        for (int code : codes[g])
+            result.cells.push_back({code / 10 - 1, code % 10 - 1, g});
     return result;
 }
 
@@ -115,8 +119,8 @@ std::string entryText(const Pattern& pattern) {
     return text;
 }
 
-bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalogue,
-                    long grids, unsigned long long seed) {
+bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalogue, long grids,
+                    unsigned long long seed) {
     FILE* out = std::fopen(path.c_str(), "w");
     if (!out) return false;
     std::fprintf(out,
@@ -143,7 +147,8 @@ bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalog
         std::fprintf(out, "}},  // %zu: %s\n", t + 1, entryText(pattern).c_str());
     }
     std::vector<SharedOrder> orders;
-    for (const Pattern& pattern : catalogue) orders.push_back(sharedSearchOrder(pattern));
+    for (const Pattern& pattern : catalogue)
+        orders.push_back(sharedSearchOrder(pattern));
     const OrderTrie trie = buildOrderTrie(orders);
     std::fprintf(out, "};\n\nconst int kTemplateTrieNodeCount = %zu;\n", trie.nodes.size());
     std::fprintf(out, "const int kTemplateTrieRootCount = %d;\n\n", trie.rootCount);
@@ -162,7 +167,8 @@ bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalog
     std::fprintf(out, "\n};\n\nconst TemplateLabels kTemplateLabels[kTemplateCount] = {\n");
     for (const SharedOrder& order : orders) {
         std::fprintf(out, "    {{");
-        for (int l = 0; l < 9; ++l) std::fprintf(out, "%s%d", l ? ", " : "", order.rowLabel[l]);
+        for (int l = 0; l < 9; ++l)
+            std::fprintf(out, "%s%d", l ? ", " : "", order.rowLabel[l]);
         std::fprintf(out, "}, {");
         for (int l = 0; l < 9; ++l)
             std::fprintf(out, "%s%d", l ? ", " : "", order.columnLabel[l]);
@@ -172,7 +178,7 @@ bool writeCatalogue(const std::string& path, const std::vector<Pattern>& catalog
     return std::fclose(out) == 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     long gridCount = 4000;
@@ -180,10 +186,14 @@ int main(int argc, char** argv) {
     unsigned long long seed = 1;
     std::string outPath = "unavoidables/TemplateCatalogue.cpp";
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "-grids")) gridCount = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "-threads")) threadCount = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "-seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (!std::strcmp(argv[i], "-out")) outPath = argv[i + 1];
+        if (!std::strcmp(argv[i], "-grids"))
+            gridCount = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "-threads"))
+            threadCount = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "-seed"))
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (!std::strcmp(argv[i], "-out"))
+            outPath = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 1;
@@ -231,8 +241,10 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 0; t < threadCount; ++t) threads.emplace_back(work);
-    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < threadCount; ++t)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
 
     int bySize[13] = {}, byGroups[10] = {};
     long latest = 0;
@@ -261,8 +273,8 @@ int main(int argc, char** argv) {
         const Pattern pattern = parseEntry(entry.text);
         const std::string key = canonicalForm(pattern).key;
         if (!classes.count(key) || fixedClasses.count(key)) {
-            std::fprintf(stderr, "fixed entry %d is not a class of its own: %s\n",
-                         entry.position, entry.text);
+            std::fprintf(stderr, "fixed entry %d is not a class of its own: %s\n", entry.position,
+                         entry.text);
             return 2;
         }
         fixedClasses[key] = true;
@@ -272,9 +284,9 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::tuple<std::size_t, int, std::string>, Pattern>> others;
     for (const auto& [key, record] : classes)
         if (!fixedClasses.count(key))
-            others.push_back({{record.representative.cells.size(),
-                               record.representative.groupCount, key},
-                              groupsSorted(record.representative)});
+            others.push_back(
+                {{record.representative.cells.size(), record.representative.groupCount, key},
+                 groupsSorted(record.representative)});
     std::sort(others.begin(), others.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::size_t next = 0;
@@ -282,8 +294,7 @@ int main(int argc, char** argv) {
         if (!fixedPosition[position]) catalogue[position] = others[next++].second;
     for (int position = 1; position < 520; ++position)
         if (catalogue[position].cells.size() < catalogue[position - 1].cells.size()) {
-            std::fprintf(stderr, "the fixed entries break the order by size at %d\n",
-                         position + 1);
+            std::fprintf(stderr, "the fixed entries break the order by size at %d\n", position + 1);
             return 2;
         }
     for (int position = 0; position < 107; ++position)

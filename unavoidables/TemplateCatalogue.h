@@ -13,13 +13,13 @@
 #include <cstdint>
 
 struct TemplateGroup {
-    std::int8_t count;      // cells in the group, 2..6 (at most 20)
-    std::int8_t cells[20];  // template cells 10 * row + column, both 1..9; first `count` used
+    std::int8_t count;     // cells in the group, 2..6 (at most 20)
+    std::int8_t cells[20]; // template cells 10 * row + column, both 1..9; first `count` used
 };
 
 struct Template {
-    std::int32_t groupCount;  // groups in use, 2..6 (at most 9)
-    TemplateGroup groups[9];  // the first groupCount in use, the rest all zero
+    std::int32_t groupCount; // groups in use, 2..6 (at most 9)
+    TemplateGroup groups[9]; // the first groupCount in use, the rest all zero
 };
 
 constexpr int kTemplateCount = 520;
@@ -27,14 +27,14 @@ extern const Template kTemplates[kTemplateCount];
 
 // What the matcher finds fixed when it reaches a cell, and so what it does.
 enum TemplateStepKind : std::int8_t {
-    kStepCheck = 0,            // row, column and group digit fixed: compare the digit
-    kStepNewDigitAt = 1,       // row and column fixed, digit free: the cell's digit, if unused
-    kStepColumnOfDigit = 2,    // row and digit fixed: the column is forced
-    kStepRowOfDigit = 3,       // column and digit fixed: the row is forced
-    kStepBranchColumn = 4,     // row fixed, column and digit free: try each free column
-    kStepBranchRow = 5,        // column fixed, row and digit free: try each free row
-    kStepBranchRowForced = 6,  // digit fixed, row and column free: try each row, column forced
-    kStepBranchCell = 7,       // nothing fixed: try every free cell
+    kStepCheck = 0,           // row, column and group digit fixed: compare the digit
+    kStepNewDigitAt = 1,      // row and column fixed, digit free: the cell's digit, if unused
+    kStepColumnOfDigit = 2,   // row and digit fixed: the column is forced
+    kStepRowOfDigit = 3,      // column and digit fixed: the row is forced
+    kStepBranchColumn = 4,    // row fixed, column and digit free: try each free column
+    kStepBranchRow = 5,       // column fixed, row and digit free: try each free row
+    kStepBranchRowForced = 6, // digit fixed, row and column free: try each row, column forced
+    kStepBranchCell = 7,      // nothing fixed: try every free cell
 };
 
 // One placing step, in shared labels: each template's rows, columns and
@@ -42,10 +42,10 @@ enum TemplateStepKind : std::int8_t {
 // (kTemplateLabels), which is a row map and a column map and so changes no
 // match, but makes orders that begin alike begin with identical steps.
 struct TemplateStep {
-    std::int8_t row;     // shared row 0..8
-    std::int8_t column;  // shared column 0..8
-    std::int8_t group;   // shared group 0..groupCount-1
-    std::int8_t kind;    // TemplateStepKind
+    std::int8_t row;    // shared row 0..8
+    std::int8_t column; // shared column 0..8
+    std::int8_t group;  // shared group 0..groupCount-1
+    std::int8_t kind;   // TemplateStepKind
 };
 
 // The placing orders of all templates as one trie: a node performs its step
@@ -53,21 +53,21 @@ struct TemplateStep {
 // and records a match for every template whose order ends there. Along any
 // path the kinds agree with what the earlier steps fixed.
 struct TemplateTrieNode {
-    TemplateStep step;        // the step performed at this node
-    std::int16_t firstChild;  // children: nodes firstChild .. firstChild + childCount - 1
+    TemplateStep step;       // the step performed at this node
+    std::int16_t firstChild; // children: nodes firstChild .. firstChild + childCount - 1
     std::int16_t childCount;
-    std::int16_t firstEnding;  // templates ending here: kTemplateTrieEndings[firstEnding ..]
+    std::int16_t firstEnding; // templates ending here: kTemplateTrieEndings[firstEnding ..]
     std::int16_t endingCount;
 };
 
 // For each template, its lines in shared labels (-1 for unused lines).
 struct TemplateLabels {
-    std::int8_t row[9];     // template row 0..8 -> shared row
-    std::int8_t column[9];  // template column 0..8 -> shared column
+    std::int8_t row[9];    // template row 0..8 -> shared row
+    std::int8_t column[9]; // template column 0..8 -> shared column
 };
 
 extern const int kTemplateTrieNodeCount;
-extern const int kTemplateTrieRootCount;  // roots: nodes 0 .. kTemplateTrieRootCount - 1
+extern const int kTemplateTrieRootCount; // roots: nodes 0 .. kTemplateTrieRootCount - 1
 extern const TemplateTrieNode kTemplateTrie[];
-extern const std::int16_t kTemplateTrieEndings[kTemplateCount];  // template numbers, 0-based
+extern const std::int16_t kTemplateTrieEndings[kTemplateCount]; // template numbers, 0-based
 extern const TemplateLabels kTemplateLabels[kTemplateCount];

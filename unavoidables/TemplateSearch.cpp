@@ -39,13 +39,14 @@ bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
 
 // A match of one template: its cells and where the plain scan meets it first.
 struct PlainMatch {
-    std::int32_t position;  // first row map * 1296 + first column map
+    std::int32_t position; // first row map * 1296 + first column map
     UnavoidableSet set;
 };
 
 void appendNew(std::vector<PlainMatch>& matches, UnavoidableSetList& list) {
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const PlainMatch& a, const PlainMatch& b) { return a.position < b.position; });
+    std::stable_sort(matches.begin(), matches.end(), [](const PlainMatch& a, const PlainMatch& b) {
+        return a.position < b.position;
+    });
     for (const PlainMatch& match : matches)
         if (!isInList(list, match.set)) list.push_back(match.set);
     matches.clear();
@@ -74,15 +75,16 @@ void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bo
                 }
                 for (int g = 0; g < entry.groupCount && fits; ++g)
                     for (int h = g + 1; h < entry.groupCount && fits; ++h)
-                        fits = digitAt(entry.groups[g].cells[0]) != digitAt(entry.groups[h].cells[0]);
+                        fits =
+                            digitAt(entry.groups[g].cells[0]) != digitAt(entry.groups[h].cells[0]);
                 if (!fits) continue;
                 PlainMatch match;
                 match.position = 1296 * r + c;
                 for (int g = 0; g < entry.groupCount; ++g)
                     for (int k = 0; k < entry.groups[g].count; ++k) {
                         const int code = entry.groups[g].cells[k];
-                        match.set.cells[match.set.size++] = cellCode(
-                            rowMap[code / 10 - 1], columnMap[code % 10 - 1], transposed);
+                        match.set.cells[match.set.size++] =
+                            cellCode(rowMap[code / 10 - 1], columnMap[code % 10 - 1], transposed);
                     }
                 sortCells(match.set);
                 matches.push_back(match);
@@ -98,10 +100,10 @@ void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bo
 // each template block inside one grid block, always extends to a full line
 // map, so the matcher needs to place only the lines a template uses.
 struct LinePlacement {
-    std::int8_t image[9];       // grid line 0..8, or -1 while free
-    std::int8_t blockImage[3];  // grid block 0..2, or -1 while free
-    std::uint16_t usedLines;    // bit x: grid line x is taken
-    std::uint16_t usedBlocks;   // bit b: grid block b is taken
+    std::int8_t image[9];      // grid line 0..8, or -1 while free
+    std::int8_t blockImage[3]; // grid block 0..2, or -1 while free
+    std::uint16_t usedLines;   // bit x: grid line x is taken
+    std::uint16_t usedBlocks;  // bit b: grid block b is taken
 
     // The grid lines that template line `line` may still go to.
     int freeTargets(int line) const {
@@ -128,8 +130,8 @@ struct LinePlacement {
 struct Placement {
     LinePlacement rows;
     LinePlacement columns;
-    std::int8_t digit[9];      // digit of each group, 0 while free
-    std::uint16_t usedDigits;  // bit d: digit d belongs to a group
+    std::int8_t digit[9];     // digit of each group, 0 while free
+    std::uint16_t usedDigits; // bit d: digit d belongs to a group
 };
 
 // Walks the placing trie once for all templates. Every node's step extends
@@ -139,7 +141,7 @@ class FastMatcher {
   public:
     struct Match {
         int templateIndex;
-        std::int32_t position;  // first row map * 1296 + first column map
+        std::int32_t position; // first row map * 1296 + first column map
         UnavoidableSet set;
     };
 
@@ -163,7 +165,8 @@ class FastMatcher {
         start.columns = start.rows;
         std::fill(start.digit, start.digit + 9, 0);
         start.usedDigits = 0;
-        for (int root = 0; root < kTemplateTrieRootCount; ++root) visit(root, start);
+        for (int root = 0; root < kTemplateTrieRootCount; ++root)
+            visit(root, start);
         std::stable_sort(matches_.begin(), matches_.end(), [](const Match& a, const Match& b) {
             return a.templateIndex != b.templateIndex ? a.templateIndex < b.templateIndex
                                                       : a.position < b.position;
@@ -303,10 +306,10 @@ class FastMatcher {
     }
 
     bool transposed_;
-    int first_, last_;              // templates whose matches are recorded
-    std::int8_t digitAt_[81];       // the grid's digits, row-major
-    std::int8_t columnOf_[9][10];   // [row][digit]: the column that holds the digit
-    std::int8_t rowOf_[9][10];      // [column][digit]: the row that holds the digit
+    int first_, last_;            // templates whose matches are recorded
+    std::int8_t digitAt_[81];     // the grid's digits, row-major
+    std::int8_t columnOf_[9][10]; // [row][digit]: the column that holds the digit
+    std::int8_t rowOf_[9][10];    // [column][digit]: the row that holds the digit
     std::vector<Match> matches_;
 };
 
@@ -324,7 +327,7 @@ void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, b
     }
 }
 
-}  // namespace
+} // namespace
 
 void buildLineMaps(LineMapTable& table) {
     for (int index = 0; index < 1296; ++index) {
@@ -332,8 +335,8 @@ void buildLineMaps(LineMapTable& table) {
         const int outer = index % 6;
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k)
-                table.maps[index][3 * j + k] =
-                    static_cast<std::uint8_t>(3 * kPermutations[outer][j] + kPermutations[inner[j]][k]);
+                table.maps[index][3 * j + k] = static_cast<std::uint8_t>(
+                    3 * kPermutations[outer][j] + kPermutations[inner[j]][k]);
     }
 }
 
@@ -341,7 +344,7 @@ void buildLineMaps(LineMapTable& table) {
 // (pi_d the blocks, pi_a, pi_b, pi_c the lines inside blocks 0, 1, 2), so
 // the least map is the least valid choice of each factor.
 int firstLineMapWith(const std::int8_t image[9], int usedLines) {
-    int least[4];  // a, b, c, d
+    int least[4]; // a, b, c, d
     for (int factor = 0; factor < 4; ++factor) {
         least[factor] = -1;
         for (int p = 0; p < 6 && least[factor] < 0; ++p) {
@@ -349,8 +352,10 @@ int firstLineMapWith(const std::int8_t image[9], int usedLines) {
             for (int line = 0; line < 9 && fits; ++line) {
                 if (!(usedLines >> line & 1)) continue;
                 const int block = line / 3;
-                if (factor == 3) fits = kPermutations[p][block] == image[line] / 3;
-                else if (block == factor) fits = kPermutations[p][line % 3] == image[line] % 3;
+                if (factor == 3)
+                    fits = kPermutations[p][block] == image[line] / 3;
+                else if (block == factor)
+                    fits = kPermutations[p][line % 3] == image[line] % 3;
             }
             if (fits) least[factor] = p;
         }
@@ -371,6 +376,8 @@ void matchTemplates(TemplateScan scan, int first, int last, const int grid[81],
                     UnavoidableSetList& list, bool transposed) {
     first = std::max(first, 0);
     last = std::min(last, kTemplateCount);
-    if (scan == TemplateScan::fast) fastSearch(grid, list, transposed, false, first, last);
-    else plainScan(grid, list, transposed, false, first, last);
+    if (scan == TemplateScan::fast)
+        fastSearch(grid, list, transposed, false, first, last);
+    else
+        plainScan(grid, list, transposed, false, first, last);
 }

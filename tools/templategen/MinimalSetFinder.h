@@ -31,7 +31,9 @@ inline int cellCount(CellMask mask) {
            std::popcount(static_cast<std::uint64_t>(mask >> 64));
 }
 
-inline CellMask cellBit(int position) { return static_cast<CellMask>(1) << position; }
+inline CellMask cellBit(int position) {
+    return static_cast<CellMask>(1) << position;
+}
 
 struct CellMaskHash {
     std::size_t operator()(CellMask mask) const {
@@ -51,7 +53,8 @@ inline const std::vector<CellMask>& digitPlacements() {
         auto extend = [&](auto&& self, int row, int usedColumns, int usedBoxes) -> void {
             if (row == 9) {
                 CellMask mask = 0;
-                for (int r = 0; r < 9; ++r) mask |= cellBit(9 * r + columnOfRow[r]);
+                for (int r = 0; r < 9; ++r)
+                    mask |= cellBit(9 * r + columnOfRow[r]);
                 result.push_back(mask);
                 return;
             }
@@ -75,14 +78,15 @@ struct MinimalSetFinder {
     // of at most 12 cells, ascending by size and then by mask value.
     static std::vector<CellMask> find(const int grid[81]) {
         CellMask digitCells[9] = {};
-        for (int p = 0; p < 81; ++p) digitCells[grid[p] - 1] |= cellBit(p);
+        for (int p = 0; p < 81; ++p)
+            digitCells[grid[p] - 1] |= cellBit(p);
 
         // Per digit, its other placements whose cells hold at most 6 different
         // digits, with that digit set and the number of cells that change.
         struct Candidate {
             CellMask cells;
-            int digitSet;  // bit d - 1 for each digit d on the placement's cells
-            int cost;      // cells of the placement that do not hold the digit now
+            int digitSet; // bit d - 1 for each digit d on the placement's cells
+            int cost;     // cells of the placement that do not hold the digit now
         };
         std::vector<Candidate> candidates[9];
         for (int digit = 0; digit < 9; ++digit) {
@@ -153,4 +157,4 @@ struct MinimalSetFinder {
     }
 };
 
-}  // namespace templategen
+} // namespace templategen

@@ -59,8 +59,7 @@ inline const std::vector<LineMap>& lineMaps() {
 
 // The pattern that the grid's digits form on the cells of `mask`; groups
 // numbered in order of their first cell (row-major).
-template <class Mask>
-Pattern patternOf(const int grid[81], Mask mask) {
+template <class Mask> Pattern patternOf(const int grid[81], Mask mask) {
     Pattern pattern;
     int groupOfDigit[10];
     std::fill(groupOfDigit, groupOfDigit + 10, -1);
@@ -74,8 +73,8 @@ Pattern patternOf(const int grid[81], Mask mask) {
 }
 
 struct CanonicalPattern {
-    Pattern pattern;  // cells ascending column-major, groups by first appearance
-    std::string key;  // equal keys exactly for patterns of one class
+    Pattern pattern; // cells ascending column-major, groups by first appearance
+    std::string key; // equal keys exactly for patterns of one class
 };
 
 inline CanonicalPattern canonicalForm(const Pattern& input) {
@@ -88,7 +87,8 @@ inline CanonicalPattern canonicalForm(const Pattern& input) {
     auto bestOccupancy = [](const int columnBits[9], int sorted[9]) {
         std::array<std::array<int, 3>, 3> stacks;
         for (int s = 0; s < 3; ++s) {
-            for (int k = 0; k < 3; ++k) stacks[s][k] = columnBits[3 * s + k];
+            for (int k = 0; k < 3; ++k)
+                stacks[s][k] = columnBits[3 * s + k];
             std::sort(stacks[s].begin(), stacks[s].end(), std::greater<int>());
         }
         std::sort(stacks.begin(), stacks.end(), std::greater<std::array<int, 3>>());
@@ -154,7 +154,7 @@ inline CanonicalPattern canonicalForm(const Pattern& input) {
             for (int c = 0; c < 9 && reaches; ++c)
                 reaches = bestColumns[maps[columnMap][c]] == columnBits[c];
             if (!reaches) continue;
-            std::vector<std::pair<int, int>> placed;  // column-major position, group
+            std::vector<std::pair<int, int>> placed; // column-major position, group
             placed.reserve(n);
             for (const PatternCell& cell : input.cells) {
                 const int row = choice.transposed ? cell.column : cell.row;
@@ -173,7 +173,8 @@ inline CanonicalPattern canonicalForm(const Pattern& input) {
             if (bestLabels.empty() || labels < bestLabels) {
                 bestLabels = labels;
                 bestPositions.clear();
-                for (const auto& cell : placed) bestPositions.push_back(cell.first);
+                for (const auto& cell : placed)
+                    bestPositions.push_back(cell.first);
             }
         }
     }
@@ -182,12 +183,12 @@ inline CanonicalPattern canonicalForm(const Pattern& input) {
     result.pattern.groupCount = input.groupCount;
     result.key.push_back(static_cast<char>(n));
     for (int i = 0; i < n; ++i) {
-        result.pattern.cells.push_back(
-            {bestPositions[i] % 9, bestPositions[i] / 9, bestLabels[i]});
+        result.pattern.cells.push_back({bestPositions[i] % 9, bestPositions[i] / 9, bestLabels[i]});
         result.key.push_back(static_cast<char>(bestPositions[i]));
     }
-    for (int i = 0; i < n; ++i) result.key.push_back(static_cast<char>(bestLabels[i]));
+    for (int i = 0; i < n; ++i)
+        result.key.push_back(static_cast<char>(bestLabels[i]));
     return result;
 }
 
-}  // namespace templategen
+} // namespace templategen

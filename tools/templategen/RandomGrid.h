@@ -45,4 +45,4 @@ inline void randomGrid(std::mt19937_64& random, int grid[81]) {
         }
 }
 
-}  // namespace templategen
+} // namespace templategen

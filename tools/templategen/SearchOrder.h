@@ -28,20 +28,20 @@ namespace templategen {
 
 // Step kinds, in the numbering the catalogue source uses.
 enum class StepKind : int {
-    check = 0,            // row, column and digit fixed: compare
-    newDigitAt = 1,       // row and column fixed, digit free: take the cell's digit
-    columnOfDigit = 2,    // row and digit fixed: the column is forced
-    rowOfDigit = 3,       // column and digit fixed: the row is forced
-    branchColumn = 4,     // row fixed, column and digit free: try the columns
-    branchRow = 5,        // column fixed, row and digit free: try the rows
-    branchRowForced = 6,  // digit fixed, row and column free: try the rows
-    branchCell = 7,       // nothing fixed: try every cell
+    check = 0,           // row, column and digit fixed: compare
+    newDigitAt = 1,      // row and column fixed, digit free: take the cell's digit
+    columnOfDigit = 2,   // row and digit fixed: the column is forced
+    rowOfDigit = 3,      // column and digit fixed: the row is forced
+    branchColumn = 4,    // row fixed, column and digit free: try the columns
+    branchRow = 5,       // column fixed, row and digit free: try the rows
+    branchRowForced = 6, // digit fixed, row and column free: try the rows
+    branchCell = 7,      // nothing fixed: try every cell
 };
 
 struct SharedStep {
-    int row;     // shared row label
-    int column;  // shared column label
-    int group;   // shared group label
+    int row;    // shared row label
+    int column; // shared column label
+    int group;  // shared group label
     StepKind kind;
     auto tie() const { return std::make_tuple(static_cast<int>(kind), row, column, group); }
     bool operator==(const SharedStep& other) const { return tie() == other.tie(); }
@@ -50,14 +50,14 @@ struct SharedStep {
 
 struct SharedOrder {
     std::vector<SharedStep> steps;
-    std::array<int, 9> rowLabel;     // template row -> shared row, -1 when unused
-    std::array<int, 9> columnLabel;  // template column -> shared column, -1 when unused
+    std::array<int, 9> rowLabel;    // template row -> shared row, -1 when unused
+    std::array<int, 9> columnLabel; // template column -> shared column, -1 when unused
 };
 
 // Labels of one direction handed out in order of first use, blocks kept.
 struct LineLabels {
-    std::array<int, 9> label;       // template line -> shared line or -1
-    std::array<int, 3> blockLabel;  // template block -> shared block or -1
+    std::array<int, 9> label;      // template line -> shared line or -1
+    std::array<int, 3> blockLabel; // template block -> shared block or -1
     std::array<int, 3> nextInBlock = {0, 0, 0};
     int nextBlock = 0;
     LineLabels() {
@@ -95,10 +95,14 @@ inline SharedOrder sharedSearchOrder(const Pattern& pattern) {
             const bool row = rows.label[cell.row] >= 0, column = columns.label[cell.column] >= 0,
                        digit = groupLabel[cell.group] >= 0;
             StepKind kind;
-            if (row && column) kind = digit ? StepKind::check : StepKind::newDigitAt;
-            else if (row) kind = digit ? StepKind::columnOfDigit : StepKind::branchColumn;
-            else if (column) kind = digit ? StepKind::rowOfDigit : StepKind::branchRow;
-            else kind = digit ? StepKind::branchRowForced : StepKind::branchCell;
+            if (row && column)
+                kind = digit ? StepKind::check : StepKind::newDigitAt;
+            else if (row)
+                kind = digit ? StepKind::columnOfDigit : StepKind::branchColumn;
+            else if (column)
+                kind = digit ? StepKind::rowOfDigit : StepKind::branchRow;
+            else
+                kind = digit ? StepKind::branchRowForced : StepKind::branchCell;
             const SharedStep candidate{rows.peek(cell.row), columns.peek(cell.column),
                                        digit ? groupLabel[cell.group] : nextGroup, kind};
             const int cost = kCost[static_cast<int>(kind)];
@@ -127,7 +131,7 @@ struct OrderTrie {
         SharedStep step;
         int firstChild = 0;
         int childCount = 0;
-        std::vector<int> endings;  // templates whose order ends here
+        std::vector<int> endings; // templates whose order ends here
     };
     std::vector<Node> nodes;
     int rootCount = 0;
@@ -139,14 +143,15 @@ inline OrderTrie buildOrderTrie(const std::vector<SharedOrder>& orders) {
         std::map<SharedStep, int> children;
         std::vector<int> endings;
     };
-    std::vector<Building> building(1);  // node 0: a root above the real roots
+    std::vector<Building> building(1); // node 0: a root above the real roots
     for (int t = 0; t < static_cast<int>(orders.size()); ++t) {
         int node = 0;
         for (const SharedStep& step : orders[t].steps) {
             auto it = building[node].children.find(step);
             if (it == building[node].children.end()) {
                 building.push_back({step, {}, {}});
-                it = building[node].children.emplace(step, static_cast<int>(building.size()) - 1)
+                it = building[node]
+                         .children.emplace(step, static_cast<int>(building.size()) - 1)
                          .first;
             }
             node = it->second;
@@ -155,13 +160,15 @@ inline OrderTrie buildOrderTrie(const std::vector<SharedOrder>& orders) {
     }
     OrderTrie trie;
     std::vector<int> level;
-    for (const auto& [step, child] : building[0].children) level.push_back(child);
+    for (const auto& [step, child] : building[0].children)
+        level.push_back(child);
     trie.rootCount = static_cast<int>(level.size());
     std::vector<int> layoutIndex(building.size(), -1);
     std::vector<int> queue = level;
     for (std::size_t head = 0; head < queue.size(); ++head) {
         layoutIndex[queue[head]] = static_cast<int>(head);
-        for (const auto& [step, child] : building[queue[head]].children) queue.push_back(child);
+        for (const auto& [step, child] : building[queue[head]].children)
+            queue.push_back(child);
     }
     trie.nodes.resize(queue.size());
     for (std::size_t i = 0; i < queue.size(); ++i) {
@@ -175,4 +182,4 @@ inline OrderTrie buildOrderTrie(const std::vector<SharedOrder>& orders) {
     return trie;
 }
 
-}  // namespace templategen
+} // namespace templategen
