@@ -13,11 +13,11 @@
 // are collected until no new one has appeared for a long stretch of grids. A
 // minimal unavoidable set of a grid has a minimal unavoidable pattern, and a
 // grid that shows a minimal unavoidable pattern has that set as a minimal
-// unavoidable set, so the classes collected are exactly the classes that
-// occur. The run stops with an error unless the classes number 520 with
-// 9, 3, 47, 44 and 417 of 8..12 cells and 26, 120, 234, 115 and 25 of 2..6
-// groups, and unless the seven entries whose position is fixed belong to
-// seven different collected classes.
+// unavoidable set, so every class collected occurs, and a long stretch of
+// grids without a new class makes a missing one very unlikely. The run stops with an error unless
+// the classes number 520 with 9, 3, 47, 44 and 417 of 8..12 cells and 26, 120, 234, 115 and 25
+// of 2..6 groups, and unless the seven entries whose position is fixed belong to seven different
+// collected classes.
 //
 // Order of the catalogue: by cell count; the fixed entries at positions 1 to
 // 5, 108 and 520 in their own form; every other position holds the canonical
@@ -25,10 +25,15 @@
 // key. Cells of the canonical forms are listed group by group, groups in
 // order of their first cell, cells ascending.
 //
-// Running time: about 0.12 s of finder and some milliseconds of canonical
-// forms per grid and thread; the class count reaches 520 within about a
-// thousand grids. With the defaults (4000 grids, 8 threads) a run takes about
-// a minute.
+// Then it computes each template's placing order for the fast matcher
+// (tools/templategen/SearchOrder.h) and merges the orders into one trie.
+//
+// Running time: about 0.12 s of exact finder and a few milliseconds of
+// canonical forms per grid and thread. With seed 1 the class count reaches
+// 520 at grid 418 and stays there; the defaults (4000 grids, 8 threads) take
+// about 90 s on the development machine. The output depends on the grids only
+// through the set of classes, so any run that finds all 520 writes the same
+// tables.
 //
 // Usage: generate_templates [-grids N] [-threads T] [-seed S] [-out FILE]
 // FILE defaults to unavoidables/TemplateCatalogue.cpp of the current folder.
@@ -185,7 +190,11 @@ int main(int argc, char** argv) {
     int threadCount = 8;
     unsigned long long seed = 1;
     std::string outPath = "unavoidables/TemplateCatalogue.cpp";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "option %s needs a value\n", argv[i]);
+            return 1;
+        }
         if (!std::strcmp(argv[i], "-grids"))
             gridCount = std::atol(argv[i + 1]);
         else if (!std::strcmp(argv[i], "-threads"))
