@@ -121,10 +121,12 @@ bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::st
     pseudoPuzzles_.clear();
 
     ready_ = false;
-    if (mcn_ > setCount_ || clueTarget < 0 || clueTarget > 81) {
+    prepareFailureStatus_ = 1;
+    if (mcn_ < 0 || mcn_ > setCount_ || clueTarget < 0 || clueTarget > 81 || !searchable()) {
         say("\nThere's something wrong ... \n");
         return false;
     }
+    prepareFailureStatus_ = 0;
     if (clueTarget < mcn_) {
         sayf("\nThere does not exist a %d as we have found %d disjoint unavoidable sets.\n",
              clueTarget, mcn_);
@@ -141,6 +143,17 @@ bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::st
     alreadyRun_ = false;
     lowestZeroBit_ = lowestZeroBitTable();
     ready_ = true;
+    return true;
+}
+
+template <int W> bool ClueSweeper<W>::searchable() const {
+    // Cell codes index the cell masks and sizes bound the cell lists.
+    for (int i = 0; i < setCount_; ++i) {
+        const SearchSet& set = sets_[i];
+        if (set.size < 0 || set.size > SearchSet::kMaxCells) return false;
+        for (int k = 0; k < set.size; ++k)
+            if (!isCellCode(set.cells[k])) return false;
+    }
     return true;
 }
 

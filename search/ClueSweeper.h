@@ -50,9 +50,12 @@ template <int W> class ClueSweeper {
     using CandidateObserver = std::function<void(const ChosenClue* chosen, int clueCount)>;
 
     // Sets up a search for clueTarget clues. False when clueTarget is below
-    // the MCN (or outside 0..81): the message has been printed, no search can run.
+    // the MCN, or when the sets or clueTarget (0..81) cannot be searched: the
+    // message has been printed, no search can run, and prepareFailureStatus()
+    // is the exit status to end with (0 below the MCN, 1 otherwise).
     bool prepare(const GridUnavoidables& unavoidables, const std::string& baseName, int clueTarget,
                  int solvePercent);
+    int prepareFailureStatus() const { return prepareFailureStatus_; }
 
     // The exhaustive driver; firstClues > 0 asks for that many first clues on
     // `input`. Returns the exit status: 0, or 1 when a puzzle file cannot be
@@ -96,6 +99,8 @@ template <int W> class ClueSweeper {
     int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
 
   private:
+    // True when every set has 0..24 cells, all valid cell codes.
+    bool searchable() const;
     void buildCellMasks();
     // The one call of the completion counter: completions of the puzzle up
     // to `limit` (2, or 3 for the pseudo-puzzle tests), -1 for clashing clues.
@@ -134,6 +139,7 @@ template <int W> class ClueSweeper {
     SearchTimer searchTimer_;                        // time of the whole search
     bool alreadyRun_ = false;                        // a driver has run on this object
     bool ready_ = false;                             // prepare succeeded
+    int prepareFailureStatus_ = 0;                   // exit status after a failed prepare
     CellSet excludedCells_;                          // cells no longer selectable in this branch
     std::vector<std::uint8_t> lowestZeroBit_;        // 65536 entries: lowest zero bit of v
     std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudoPuzzles_; // pseudo-puzzles written

@@ -107,6 +107,23 @@ TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
         capturedOutput([&] { prepared = belowMcn.prepare(unavoidables, "g", 2, 100); });
     EXPECT_FALSE(prepared);
     EXPECT_EQ(output, "\nThere does not exist a 2 as we have found 3 disjoint unavoidable sets.\n");
+    EXPECT_EQ(belowMcn.prepareFailureStatus(), 0);
+
+    // Records the search cannot read safely are refused, with status 1.
+    for (int badCell : {10, 100, -5}) {
+        GridUnavoidables broken = unavoidables;
+        broken.sets[2].cells[1] = badCell;
+        ClueSweeper<1> refused;
+        EXPECT_EQ(capturedOutput([&] { EXPECT_FALSE(refused.prepare(broken, "g", 5, 100)); }),
+                  "\nThere's something wrong ... \n");
+        EXPECT_EQ(refused.prepareFailureStatus(), 1);
+    }
+    GridUnavoidables oversized = unavoidables;
+    oversized.sets[0].size = 25;
+    ClueSweeper<1> refused;
+    capturedOutput([&] { EXPECT_FALSE(refused.prepare(oversized, "g", 5, 100)); });
+    EXPECT_EQ(refused.prepareFailureStatus(), 1);
+
     // An object that was not set up refuses to run.
     EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(belowMcn.runSearch(0), 1); }),
               "Error: must re-initalise certain member variables (requires \nmodifications to "
