@@ -5,10 +5,10 @@
 #include "unavoidables/TemplateSearch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <vector>
 
+#include "core/BitOps.h"
 #include "unavoidables/TemplateCatalogue.h"
 
 namespace {
@@ -106,16 +106,13 @@ struct LinePlacement {
     std::uint16_t usedBlocks;  // bit b: grid block b is taken
 
     // The grid lines that template line `line` may still go to.
-    int freeTargets(int line) const {
+    std::uint32_t freeTargets(int line) const {
+        // Lines of the blocks not in the mask, by block mask 0..7.
+        static constexpr std::uint32_t kLinesOfFreeBlocks[8] = {0777, 0770, 0707, 0700,
+                                                                0077, 0070, 0007, 0000};
         const int block = blockImage[line / 3];
-        const int lines = block >= 0 ? 7 << (3 * block) : freeBlockLines();
-        return lines & ~usedLines;
-    }
-    int freeBlockLines() const {
-        int lines = 0;
-        for (int b = 0; b < 3; ++b)
-            if (!(usedBlocks >> b & 1)) lines |= 7 << (3 * b);
-        return lines;
+        const std::uint32_t lines = block >= 0 ? 7u << (3 * block) : kLinesOfFreeBlocks[usedBlocks];
+        return lines & ~static_cast<std::uint32_t>(usedLines);
     }
     bool canPlace(int line, int target) const { return freeTargets(line) >> target & 1; }
     void place(int line, int target) {
@@ -221,9 +218,8 @@ class FastMatcher {
             return;
         }
         case kStepBranchColumn:
-            for (int targets = placement.columns.freeTargets(step.column); targets;
-                 targets &= targets - 1) {
-                const int target = std::countr_zero(static_cast<unsigned>(targets));
+            for (std::uint32_t targets = placement.columns.freeTargets(step.column); targets;) {
+                const int target = clearLowestBit(targets);
                 const int found = digitAt(row, target);
                 if (placement.usedDigits >> found & 1) continue;
                 Placement next = placement;
@@ -233,9 +229,8 @@ class FastMatcher {
             }
             return;
         case kStepBranchRow:
-            for (int targets = placement.rows.freeTargets(step.row); targets;
-                 targets &= targets - 1) {
-                const int target = std::countr_zero(static_cast<unsigned>(targets));
+            for (std::uint32_t targets = placement.rows.freeTargets(step.row); targets;) {
+                const int target = clearLowestBit(targets);
                 const int found = digitAt(target, column);
                 if (placement.usedDigits >> found & 1) continue;
                 Placement next = placement;
@@ -245,9 +240,8 @@ class FastMatcher {
             }
             return;
         case kStepBranchRowForced:
-            for (int targets = placement.rows.freeTargets(step.row); targets;
-                 targets &= targets - 1) {
-                const int target = std::countr_zero(static_cast<unsigned>(targets));
+            for (std::uint32_t targets = placement.rows.freeTargets(step.row); targets;) {
+                const int target = clearLowestBit(targets);
                 const int forced = columnOf_[target][digit];
                 if (!placement.columns.canPlace(step.column, forced)) continue;
                 Placement next = placement;
@@ -257,11 +251,10 @@ class FastMatcher {
             }
             return;
         case kStepBranchCell:
-            for (int rows = placement.rows.freeTargets(step.row); rows; rows &= rows - 1) {
-                const int targetRow = std::countr_zero(static_cast<unsigned>(rows));
-                for (int columns = placement.columns.freeTargets(step.column); columns;
-                     columns &= columns - 1) {
-                    const int targetColumn = std::countr_zero(static_cast<unsigned>(columns));
+            for (std::uint32_t rows = placement.rows.freeTargets(step.row); rows;) {
+                const int targetRow = clearLowestBit(rows);
+                for (std::uint32_t columns = placement.columns.freeTargets(step.column); columns;) {
+                    const int targetColumn = clearLowestBit(columns);
                     const int found = digitAt(targetRow, targetColumn);
                     if (placement.usedDigits >> found & 1) continue;
                     Placement next = placement;
