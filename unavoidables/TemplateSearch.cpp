@@ -1,7 +1,7 @@
 // Template search: the plain scan over all placements and the fast matcher
-// that places one template cell at a time. Both collect a template's matches
-// with the plain scan's position (row map * 1296 + column map) and append in
-// that order, so the two produce identical lists.
+// that places one template cell at a time. The fast matcher keeps, with each
+// match, the position at which the plain scan meets it first (row map * 1296
+// + column map) and appends in that order, so the two produce identical lists.
 #include "unavoidables/TemplateSearch.h"
 
 #include <algorithm>
@@ -37,26 +37,10 @@ bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
     return false;
 }
 
-// A match of one template: its cells and where the plain scan meets it first.
-struct PlainMatch {
-    std::int32_t position; // first row map * 1296 + first column map
-    UnavoidableSet set;
-};
-
-void appendNew(std::vector<PlainMatch>& matches, UnavoidableSetList& list) {
-    std::stable_sort(matches.begin(), matches.end(), [](const PlainMatch& a, const PlainMatch& b) {
-        return a.position < b.position;
-    });
-    for (const PlainMatch& match : matches)
-        if (!isInList(list, match.set)) list.push_back(match.set);
-    matches.clear();
-}
-
 void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
                int first, int last) {
     LineMapTable table;
     buildLineMaps(table);
-    std::vector<PlainMatch> matches;
     for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
         const Template& entry = kTemplates[t];
@@ -78,19 +62,17 @@ void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bo
                         fits =
                             digitAt(entry.groups[g].cells[0]) != digitAt(entry.groups[h].cells[0]);
                 if (!fits) continue;
-                PlainMatch match;
-                match.position = 1296 * r + c;
+                UnavoidableSet set;
                 for (int g = 0; g < entry.groupCount; ++g)
                     for (int k = 0; k < entry.groups[g].count; ++k) {
                         const int code = entry.groups[g].cells[k];
-                        match.set.cells[match.set.size++] =
+                        set.cells[set.size++] =
                             cellCode(rowMap[code / 10 - 1], columnMap[code % 10 - 1], transposed);
                     }
-                sortCells(match.set);
-                matches.push_back(match);
+                sortCells(set);
+                if (!isInList(list, set)) list.push_back(set);
             }
         }
-        appendNew(matches, list);
     }
 }
 
