@@ -430,6 +430,23 @@ TEST(TemplateSearch, SymmetricTemplateYieldsItsSetOnce) {
     FAIL() << "no grid matches template " << symmetric + 1;
 }
 
+TEST(TemplateSearch, GridThatIsNotCompletedGetsNoSets) {
+    // Digits out of range would index the matcher's tables out of bounds;
+    // a repeated digit breaks the one-cell-per-row reasoning.
+    std::vector<int> outOfRange = digitsOf(kExampleGrid);
+    outOfRange[40] = 12;
+    std::vector<int> repeated = digitsOf(kExampleGrid);
+    std::swap(repeated[0], repeated[9]);
+    std::vector<int> zero = digitsOf(kExampleGrid);
+    zero[80] = 0;
+    for (const std::vector<int>& grid : {outOfRange, repeated, zero})
+        for (TemplateScan scan : {TemplateScan::fast, TemplateScan::plain}) {
+            UnavoidableSetList list = {makeUnavoidableSet({12, 13, 72, 73})};
+            matchTemplates(scan, 0, kTemplateCount, grid.data(), list, false);
+            EXPECT_EQ(list.size(), 1u);
+        }
+}
+
 TEST(TemplateSearch, PrintsTwentyFourProgressCharacters) {
     const std::vector<int> grid = digitsOf(kExampleGrid);
     UnavoidableSetList list;

@@ -31,6 +31,22 @@ int cellCode(int row, int column, bool transposed) {
     return transposed ? 10 * (column + 1) + row + 1 : 10 * (row + 1) + column + 1;
 }
 
+// Digits 1..9, each row, column and box holding nine different ones. The
+// fast matcher reads its row and column tables by digit, so a grid that is
+// not a completed grid gets no sets from either search instead of a read out
+// of bounds.
+bool isCompletedGrid(const int grid[81]) {
+    int rows[9] = {}, columns[9] = {}, boxes[9] = {};
+    for (int p = 0; p < 81; ++p) {
+        if (grid[p] < 1 || grid[p] > 9) return false;
+        const int bit = 1 << grid[p], row = p / 9, column = p % 9;
+        const int box = 3 * (row / 3) + column / 3;
+        if ((rows[row] | columns[column] | boxes[box]) & bit) return false;
+        rows[row] |= bit, columns[column] |= bit, boxes[box] |= bit;
+    }
+    return true;
+}
+
 bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
     for (const UnavoidableSet& known : list)
         if (known == set) return true;
@@ -39,10 +55,12 @@ bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
 
 void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
                int first, int last) {
+    const bool completed = isCompletedGrid(grid);
     LineMapTable table;
     buildLineMaps(table);
     for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));
+        if (!completed) continue;
         const Template& entry = kTemplates[t];
         for (int r = 0; r < 1296; ++r) {
             const std::uint8_t* rowMap = table.maps[r];
@@ -124,6 +142,7 @@ class FastMatcher {
         UnavoidableSet set;
     };
 
+    // grid: a valid completed grid (the row and column tables are indexed by its digits).
     FastMatcher(const int grid[81], bool transposed, int first, int last)
         : transposed_(transposed), first_(first), last_(last) {
         for (int p = 0; p < 81; ++p) {
@@ -292,8 +311,11 @@ class FastMatcher {
 // appends then follow template by template, as in the plain scan.
 void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
                 int first, int last) {
-    FastMatcher matcher(grid, transposed, first, last);
-    const std::vector<FastMatcher::Match>& matches = matcher.run();
+    std::vector<FastMatcher::Match> matches;
+    if (isCompletedGrid(grid)) {
+        FastMatcher matcher(grid, transposed, first, last);
+        matches = std::move(matcher.run());
+    }
     std::size_t next = 0;
     for (int t = first; t < last; ++t) {
         if (progress) showProgress(t, progressText(transposed));

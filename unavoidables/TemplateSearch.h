@@ -10,7 +10,8 @@
 // output ("ssssuuuudddd" on the grid, "ooookkkkuuuu" on the transpose) and
 // flush it, and both append the same sets in the same order: template by
 // template, each set at the first row map (outer) and column map (inner) that
-// produces it.
+// produces it. A grid that is not a valid completed grid gets no sets (the
+// progress characters are still printed).
 #pragma once
 
 #include <cstdint>
