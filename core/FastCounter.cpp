@@ -317,10 +317,26 @@ void FastCounter::writeCompletion(const State& state) const {
 // valid is remembered, because a search asks about the same grid every time.
 bool FastCounter::isValidGrid(const char* grid) {
     if (checkedGridValid_ && std::memcmp(grid, checkedGrid_, 81) == 0) return true;
-    for (int p = 0; p < 81; ++p)
+    // Nine cells of a unit hold nine different digits exactly when the union
+    // of their digits is all nine.
+    unsigned rows[9] = {}, columns[9] = {}, boxes[9] = {}, groups[9] = {}, diagonals[2] = {};
+    for (int p = 0; p < 81; ++p) {
         if (grid[p] < '1' || grid[p] > '9') return false;
-    State state;
-    if (!loadClues(state, grid)) return false;
+        const unsigned digit = 1u << (grid[p] - '1');
+        const int r = p / 9, c = p % 9;
+        rows[r] |= digit;
+        columns[c] |= digit;
+        boxes[boxOf(r, c)] |= digit;
+        groups[groupOf(r, c)] |= digit;
+        if (r == c) diagonals[0] |= digit;
+        if (r + c == 8) diagonals[1] |= digit;
+    }
+    unsigned all = 0x1FF;
+    for (int u = 0; u < 9; ++u) all &= rows[u] & columns[u] & boxes[u];
+    if (rules_ == RuleSet::X) all &= diagonals[0] & diagonals[1];
+    if (rules_ == RuleSet::DG)
+        for (unsigned group : groups) all &= group;
+    if (all != 0x1FF) return false;
     std::memcpy(checkedGrid_, grid, 81);
     checkedGridValid_ = true;
     return true;
