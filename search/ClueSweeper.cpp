@@ -169,6 +169,25 @@ template <int W> void ClueSweeper<W>::buildCellMasks() {
                     if (set.cells[i] == code) cellMasks_[code].setBit(k);
             }
         }
+    usedBits_.clear();
+    for (int k = 0; mcn_ + k < setCount_; ++k)
+        usedBits_.setBit(k);
+    // reachableFrom_[d]: the additional sets that some cell of the disjoint
+    // sets d..mcn-1 hits.
+    reachableFrom_.assign(static_cast<std::size_t>(mcn_) + 1, Mask{});
+    for (int d = mcn_ - 1; d >= 0; --d) {
+        reachableFrom_[d] = reachableFrom_[d + 1];
+        for (int i = 0; i < sets_[d].size; ++i)
+            reachableFrom_[d] |= cellMasks_[sets_[d].cells[i]];
+    }
+}
+
+template <int W> bool ClueSweeper<W>::allHitFrom(int setIndex) const {
+    const Mask& reachable = reachableFrom_[setIndex];
+    for (int w = 0; w < W; ++w)
+        if ((hitMask_.words[w] | reachable.words[w] | ~usedBits_.words[w]) != ~std::uint64_t{0})
+            return false;
+    return true;
 }
 
 template <int W> void ClueSweeper<W>::resetBranch() {
@@ -196,6 +215,11 @@ template <int W> UnhitSet ClueSweeper<W>::firstUnhitSet() const {
 template <int W> void ClueSweeper<W>::searchDisjoint() {
     if (chosenCount_ == progressDepth_) reportProgress();
     const int setIndex = chosenCount_;
+    // With no clue to spare beyond one per disjoint set, an additional set
+    // that is unhit and meets none of the disjoint sets still to come cannot
+    // be hit any more: no candidate below this point hits every set. The test
+    // runs after the progress step, so progress counts every branch.
+    if (clueTarget_ == mcn_ && !allHitFrom(setIndex)) return;
     const SearchSet& set = sets_[setIndex];
     // The disjoint sets share no cells, so no cell of this set is excluded.
     for (int position = 0; position < set.size; ++position) {

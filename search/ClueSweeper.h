@@ -101,7 +101,10 @@ template <int W> class ClueSweeper {
   private:
     // True when every set has 0..24 cells, all valid cell codes.
     bool searchable() const;
+    // Fills cellMasks, usedBits and reachableFrom from the additional sets.
     void buildCellMasks();
+    // True when every additional set is hit or meets a disjoint set from setIndex on.
+    bool allHitFrom(int setIndex) const;
     // The one call of the completion counter: completions of the puzzle up
     // to `limit` (2, or 3 for the pseudo-puzzle tests), -1 for clashing clues.
     int countCompletions(const char* puzzle, int limit);
@@ -134,6 +137,8 @@ template <int W> class ClueSweeper {
     int freeCells_[81] = {};                         // cell codes open to the free completion
     int freeCount_ = 0;                              // entries of freeCells_
     Mask hitMask_;                                   // additional sets hit by the stack
+    Mask usedBits_;                                  // one bit per additional set
+    std::vector<Mask> reachableFrom_;                // mcn + 1 masks, see buildCellMasks
     Mask cellMasks_[100];                            // by cell code: additional sets holding it
     SearchTimer solverTimer_;                        // time inside the counter
     SearchTimer searchTimer_;                        // time of the whole search

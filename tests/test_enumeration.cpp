@@ -211,6 +211,22 @@ TEST(Enumeration, ProgressIsCountedOncePerBranchAtItsDepth) {
               std::string::npos);
 }
 
+TEST(Enumeration, ProgressCountsBranchesCutForAnUnreachableSet) {
+    // n equals the MCN and the additional set {41, 42} meets no disjoint set:
+    // no branch can lead to a candidate, yet every branch counts as progress.
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, kExampleGrid,
+                     {{11, 12, 13, 14}, {21, 22, 23, 24, 25, 26}, {31, 32, 33, 34, 35}},
+                     {{41, 42}});
+    const std::string directory = makeTempDirectory();
+    ClueSweeper<1> sweeper;
+    ASSERT_TRUE(sweeper.prepare(unavoidables, directory + "/grid", 3, 100));
+    const std::string output = capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 0); });
+    EXPECT_EQ(sweeper.progressDone(), 24);
+    EXPECT_EQ(sweeper.puzzlesGenerated(), 0);
+    EXPECT_NE(output.find("\n23/24 (0 puzzles gen'd; 0 uniques found); ETTF "), std::string::npos);
+}
+
 TEST(Enumeration, ProgressDepthFollowsTheMcn) {
     const struct {
         int mcn;
