@@ -217,9 +217,9 @@ template <int W> void ClueSweeper<W>::searchDisjoint() {
     const int setIndex = chosenCount_;
     // With no clue to spare beyond one per disjoint set, an additional set
     // that is unhit and meets none of the disjoint sets still to come cannot
-    // be hit any more: no candidate below this point hits every set. The test
-    // runs after the progress step, so progress counts every branch.
-    if (clueTarget_ == mcn_ && !allHitFrom(setIndex)) return;
+    // be hit any more: no candidate below this point hits every set. Cutting
+    // only from the progress depth on lets progress count every branch.
+    if (clueTarget_ == mcn_ && setIndex >= progressDepth_ && !allHitFrom(setIndex)) return;
     const SearchSet& set = sets_[setIndex];
     // The disjoint sets share no cells, so no cell of this set is excluded.
     for (int position = 0; position < set.size; ++position) {
