@@ -34,7 +34,7 @@ struct Stream {
     std::string name;
     int limit = 2;
     std::vector<std::string> puzzles;
-    std::vector<std::string> grids;  // a completion of each puzzle
+    std::vector<std::string> grids; // a completion of each puzzle
 };
 
 std::vector<std::string> readLines(const std::string& name, std::size_t count = SIZE_MAX) {
@@ -56,7 +56,7 @@ void completeGrids(Stream& stream) {
     }
 }
 
-double searchEnumerationSeconds = 0;  // the recorded search, no candidate solved
+double searchEnumerationSeconds = 0; // the recorded search, no candidate solved
 
 std::vector<Stream> makeStreams() {
     std::vector<Stream> streams;
@@ -89,8 +89,8 @@ std::vector<Stream> makeStreams() {
     streams.push_back(seventeen);
 
     Stream hard{"hard", 2, readLines("puzzles-top1465.txt"), {}};
-    for (const auto& more : {readLines("puzzles-hardest-375.txt"),
-                             readLines("puzzles-hard-48766.txt", 3000)})
+    for (const auto& more :
+         {readLines("puzzles-hardest-375.txt"), readLines("puzzles-hard-48766.txt", 3000)})
         hard.puzzles.insert(hard.puzzles.end(), more.begin(), more.end());
     completeGrids(hard);
     streams.push_back(hard);
@@ -113,8 +113,12 @@ void countStream(benchmark::State& state, const Stream& stream, Counter which) {
         for (std::size_t i = 0; i < stream.puzzles.size(); ++i) {
             const char* puzzle = stream.puzzles[i].c_str();
             switch (which) {
-            case Counter::Reference: sum += countSolutions(puzzle); break;
-            case Counter::Fast: sum += counter.countSolutions(puzzle, stream.limit); break;
+            case Counter::Reference:
+                sum += countSolutions(puzzle);
+                break;
+            case Counter::Fast:
+                sum += counter.countSolutions(puzzle, stream.limit);
+                break;
             case Counter::Leaf:
                 sum += counter.countWithKnownSolution(puzzle, stream.grids[i].c_str(), stream.limit,
                                                       nullptr);
@@ -129,7 +133,7 @@ void countStream(benchmark::State& state, const Stream& stream, Counter which) {
 
 // Keeps each run's puzzles per second for the table printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
@@ -141,7 +145,7 @@ public:
     std::map<std::string, double> rates;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     RunSettings::reset();
@@ -152,9 +156,9 @@ int main(int argc, char** argv) {
         for (Counter which : {Counter::Reference, Counter::Fast, Counter::Leaf}) {
             const std::string name =
                 "count/" + stream.name + "/" + kCounterNames[static_cast<int>(which)];
-            benchmark::RegisterBenchmark(name.c_str(), [&stream, which](benchmark::State& state) {
-                countStream(state, stream, which);
-            })
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [&stream, which](benchmark::State& state) { countStream(state, stream, which); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(which == Counter::Reference ? 1 : 3)
                 ->UseRealTime();

@@ -20,23 +20,29 @@
 
 namespace {
 
-using Bands = std::uint32_t __attribute__((vector_size(16)));  // the same type as FastCounter::Bands
+using Bands = std::uint32_t __attribute__((vector_size(16))); // the same type as FastCounter::Bands
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 
 constexpr std::uint32_t kBandCells = (1u << 27) - 1;
-constexpr std::uint32_t kRowCells = 0x1FF;        // row 0 of a band word
-constexpr std::uint32_t kStackHeads = 0x1249249;  // column 0 of each stack in each row
-constexpr std::uint32_t kRowHeads = 0x40201;      // column 0 of each row
-constexpr std::uint32_t kBoxHeads = 0x49;         // column 0 of each stack in row 0
-constexpr std::uint32_t kGroupHeads = 0x1C0E07;   // columns 0..2 of each row
+constexpr std::uint32_t kRowCells = 0x1FF;       // row 0 of a band word
+constexpr std::uint32_t kStackHeads = 0x1249249; // column 0 of each stack in each row
+constexpr std::uint32_t kRowHeads = 0x40201;     // column 0 of each row
+constexpr std::uint32_t kBoxHeads = 0x49;        // column 0 of each stack in row 0
+constexpr std::uint32_t kGroupHeads = 0x1C0E07;  // columns 0..2 of each row
 
 // A constant in the three band lanes, 0 in lane 3.
-constexpr Bands inBands(std::uint32_t word) { return Bands{word, word, word, 0}; }
+constexpr Bands inBands(std::uint32_t word) {
+    return Bands{word, word, word, 0};
+}
 
 constexpr Bands kAllCells = inBands(kBandCells);
 
-int bandOf(int position) { return position / 27; }
-std::uint32_t bitOf(int position) { return 1u << (position % 27); }
+int bandOf(int position) {
+    return position / 27;
+}
+std::uint32_t bitOf(int position) {
+    return 1u << (position % 27);
+}
 
 bool anyBit(Bands v) {
     std::uint64_t halves[2];
@@ -61,8 +67,12 @@ inline void foldThreeCounters(Bands oneA, Bands twoA, Bands oneB, Bands twoB, Ba
 // The band lanes of a digit rotated by one and by two places (the spare
 // lane stays in place), so that a lane-wise fold of v with both sums over
 // the three bands.
-Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
-Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
+Bands nextBand(Bands v) {
+    return __builtin_shuffle(v, Lanes{1, 2, 0, 3});
+}
+Bands bandAfterNext(Bands v) {
+    return __builtin_shuffle(v, Lanes{2, 0, 1, 3});
+}
 
 // From the cells x open to one digit (placed cells included), the unplaced
 // cells that are alone in a unit go to hidden; missing gets a bit in a band
@@ -93,7 +103,7 @@ inline void hiddenSinglesOf(Bands x, Bands solved, const Bands* diagonals, RuleS
     const Bands boxRow = (boxes << 3) - boxes;
     const Bands columns = columnOne & ~columnTwo;
     Bands unique = ((rows << 9) - rows) | boxRow | (boxRow << 9) | (boxRow << 18) | columns |
-               (columns << 9) | (columns << 18);
+                   (columns << 9) | (columns << 18);
 
     if (rules == RuleSet::X) {
         // A diagonal's cells lie in all three bands: count the lanes that
@@ -133,12 +143,15 @@ inline void hiddenSinglesOf(Bands x, Bands solved, const Bands* diagonals, RuleS
     return missing;
 }
 
-}  // namespace
+} // namespace
 
 FastCounter::FastCounter(RuleSet rules) : rules_(rules) {
-    for (auto& cell : cellBit_) cell = Bands{};
-    for (auto& cell : peers_) cell = Bands{};
-    for (auto& diagonal : diagonals_) diagonal = Bands{};
+    for (auto& cell : cellBit_)
+        cell = Bands{};
+    for (auto& cell : peers_)
+        cell = Bands{};
+    for (auto& diagonal : diagonals_)
+        diagonal = Bands{};
     for (int p = 0; p < 81; ++p) {
         const int r = p / 9, c = p % 9;
         cellBit_[p][bandOf(p)] = bitOf(p);
@@ -161,14 +174,16 @@ FastCounter::FastCounter(RuleSet rules) : rules_(rules) {
 }
 
 void FastCounter::clear(State& state) const {
-    for (auto& digit : state.possible) digit = kAllCells;
+    for (auto& digit : state.possible)
+        digit = kAllCells;
     state.solved = Bands{};
 }
 
 // Puts digit (0..8) into an unsolved cell where it is possible.
 void FastCounter::place(State& state, int position, int digit) const {
     const Bands cell = cellBit_[position];
-    for (auto& other : state.possible) other &= ~cell;
+    for (auto& other : state.possible)
+        other &= ~cell;
     state.possible[digit] = (state.possible[digit] & ~peers_[position]) | cell;
     state.solved |= cell;
 }
@@ -205,7 +220,8 @@ bool FastCounter::propagate(State& state) const {
                     const int bit = clearLowestBit(cells);
                     const std::uint32_t mask = 1u << bit;
                     int digit = 0;
-                    while (digit < 9 && (state.possible[digit][band] & mask) == 0) ++digit;
+                    while (digit < 9 && (state.possible[digit][band] & mask) == 0)
+                        ++digit;
                     // An earlier single of this round took the cell's last digit.
                     if (digit == 9) return false;
                     place(state, 27 * band + bit, digit);
@@ -225,7 +241,8 @@ int FastCounter::placeHiddenSingles(State& state) const {
     const Bands missing =
         findHiddenSingles(state.possible, state.solved, diagonals_, rules_, hidden);
     Bands anyHidden{};
-    for (int digit = 0; digit < 9; ++digit) anyHidden |= hidden[digit];
+    for (int digit = 0; digit < 9; ++digit)
+        anyHidden |= hidden[digit];
     if (anyBit(missing)) return -1;
     if (!anyBit(anyHidden)) return 0;
     for (int digit = 0; digit < 9; ++digit)
@@ -250,7 +267,8 @@ int FastCounter::placeHiddenSingles(State& state) const {
 int FastCounter::branchCell(const State& state) const {
     Bands atLeast[5] = {};
     for (const Bands digit : state.possible) {
-        for (int k = 4; k > 0; --k) atLeast[k] |= atLeast[k - 1] & digit;
+        for (int k = 4; k > 0; --k)
+            atLeast[k] |= atLeast[k - 1] & digit;
         atLeast[0] |= digit;
     }
     Bands open = ~state.solved & kAllCells;
@@ -261,7 +279,7 @@ int FastCounter::branchCell(const State& state) const {
     }
     for (int band = 0; band < 3; ++band)
         if (open[band] != 0) return 27 * band + lowestBitIndex(open[band]);
-    return 0;  // not reached: the state is unsolved
+    return 0; // not reached: the state is unsolved
 }
 
 // The subtree below a propagated state. onKnownGrid: every branch so far took
@@ -309,7 +327,8 @@ void FastCounter::writeCompletion(const State& state) const {
     for (int digit = 0; digit < 9; ++digit)
         for (int band = 0; band < 3; ++band) {
             std::uint32_t cells = state.possible[digit][band];
-            while (cells != 0) completion_[27 * band + clearLowestBit(cells)] = char('1' + digit);
+            while (cells != 0)
+                completion_[27 * band + clearLowestBit(cells)] = char('1' + digit);
         }
 }
 
@@ -332,10 +351,12 @@ bool FastCounter::isValidGrid(const char* grid) {
         if (r + c == 8) diagonals[1] |= digit;
     }
     unsigned all = 0x1FF;
-    for (int u = 0; u < 9; ++u) all &= rows[u] & columns[u] & boxes[u];
+    for (int u = 0; u < 9; ++u)
+        all &= rows[u] & columns[u] & boxes[u];
     if (rules_ == RuleSet::X) all &= diagonals[0] & diagonals[1];
     if (rules_ == RuleSet::DG)
-        for (unsigned group : groups) all &= group;
+        for (unsigned group : groups)
+            all &= group;
     if (all != 0x1FF) return false;
     std::memcpy(checkedGrid_, grid, 81);
     checkedGridValid_ = true;
@@ -364,11 +385,12 @@ int FastCounter::countWithKnownSolution(const char* puzzle, const char* grid, in
                                         std::uint32_t* difference) {
     if (difference != nullptr) difference[0] = difference[1] = difference[2] = 0;
     bool agrees = isValidGrid(grid);
-    for (int p = 0; agrees && p < 81; ++p) agrees = puzzle[p] == '0' || puzzle[p] == grid[p];
+    for (int p = 0; agrees && p < 81; ++p)
+        agrees = puzzle[p] == '0' || puzzle[p] == grid[p];
     if (!agrees) return countSolutions(puzzle, limit);
 
     State state;
-    loadClues(state, puzzle);  // cannot fail: the clues are part of a valid grid
+    loadClues(state, puzzle); // cannot fail: the clues are part of a valid grid
     limit_ = limit < 1 ? 1 : limit;
     solutions_ = 1;
     knownGrid_ = grid;
@@ -389,7 +411,7 @@ FastCounter& threadCounter() {
     return counter;
 }
 
-}  // namespace
+} // namespace
 
 int countSolutionsFast(const char* puzzle) {
     return threadCounter().countSolutions(puzzle, solutionLimit());

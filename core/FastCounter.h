@@ -17,7 +17,7 @@
 #include "core/RunSettings.h"
 
 class FastCounter {
-public:
+  public:
     explicit FastCounter(RuleSet rules);
 
     RuleSet rules() const { return rules_; }
@@ -46,13 +46,13 @@ public:
     // puzzle has no completion or cannot be read.
     bool findCompletion(const char* puzzle, char* completion);
 
-private:
+  private:
     // Four 32-bit lanes in one SSE2 register: lanes 0..2 are the bands, lane 3 stays 0.
     using Bands = std::uint32_t __attribute__((vector_size(16)));
 
     struct State {
-        Bands possible[9];  // per digit: cells open to it
-        Bands solved;       // cells holding a digit
+        Bands possible[9]; // per digit: cells open to it
+        Bands solved;      // cells holding a digit
     };
 
     void clear(State& state) const;
@@ -67,19 +67,19 @@ private:
     bool isValidGrid(const char* grid);
 
     RuleSet rules_;
-    Bands cellBit_[81];             // per cell: the cell alone
-    Bands peers_[81];               // per cell: cells sharing a unit with it, itself excluded
-    Bands diagonals_[2];            // main and anti-diagonal cells (used under Sudoku-X)
+    Bands cellBit_[81];  // per cell: the cell alone
+    Bands peers_[81];    // per cell: cells sharing a unit with it, itself excluded
+    Bands diagonals_[2]; // main and anti-diagonal cells (used under Sudoku-X)
 
     // Per call.
-    int limit_ = 2;                 // counting stops when solutions_ reaches it
-    int solutions_ = 0;             // completions found so far (the known grid included)
-    const char* knownGrid_ = nullptr; // the grid of countWithKnownSolution, else null
+    int limit_ = 2;                       // counting stops when solutions_ reaches it
+    int solutions_ = 0;                   // completions found so far (the known grid included)
+    const char* knownGrid_ = nullptr;     // the grid of countWithKnownSolution, else null
     std::uint32_t* difference_ = nullptr; // where the first other completion goes, or null
     bool differenceWritten_ = false;
-    char* completion_ = nullptr;    // where findCompletion wants the first completion, or null
+    char* completion_ = nullptr; // where findCompletion wants the first completion, or null
 
-    char checkedGrid_[81] = {};     // the last grid found valid, so a search's grid is checked once
+    char checkedGrid_[81] = {}; // the last grid found valid, so a search's grid is checked once
     bool checkedGridValid_ = false;
 };
 

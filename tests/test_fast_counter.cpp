@@ -41,7 +41,9 @@ std::vector<std::string> readPuzzles(const std::string& path, std::size_t count)
     return puzzles;
 }
 
-bool hasCell(const std::uint32_t* cells, int p) { return (cells[p / 32] >> (p % 32)) & 1u; }
+bool hasCell(const std::uint32_t* cells, int p) {
+    return (cells[p / 32] >> (p % 32)) & 1u;
+}
 
 // The leaf test's cell set must be an unavoidable set of the grid that none
 // of the puzzle's clues hits.
@@ -69,11 +71,13 @@ std::vector<std::string> puzzlesOfGrid(const std::string& grid, RuleSet rules, i
     std::vector<std::string> puzzles;
     while (static_cast<int>(puzzles.size()) < count) {
         std::vector<int> order(81);
-        for (int p = 0; p < 81; ++p) order[p] = p;
+        for (int p = 0; p < 81; ++p)
+            order[p] = p;
         std::shuffle(order.begin(), order.end(), random);
         const int clues = fewest + static_cast<int>(random() % 14);
         std::string puzzle(81, '0');
-        for (int i = 0; i < clues; ++i) puzzle[order[i]] = grid[order[i]];
+        for (int i = 0; i < clues; ++i)
+            puzzle[order[i]] = grid[order[i]];
         puzzles.push_back(puzzle);
 
         std::string fewer = puzzle;
@@ -95,7 +99,7 @@ std::vector<std::string> puzzlesOfGrid(const std::string& grid, RuleSet rules, i
 }
 
 struct Outcomes {
-    int seen[5] = {};  // results -1..3
+    int seen[5] = {}; // results -1..3
     void add(int result) { ++seen[result + 1]; }
 };
 
@@ -104,7 +108,8 @@ struct Outcomes {
 void expectAgreement(FastCounter& counter, const std::string& puzzle, const std::string& grid,
                      Outcomes& outcomes) {
     bool fromGrid = true;
-    for (int p = 0; p < 81; ++p) fromGrid = fromGrid && (puzzle[p] == '0' || puzzle[p] == grid[p]);
+    for (int p = 0; p < 81; ++p)
+        fromGrid = fromGrid && (puzzle[p] == '0' || puzzle[p] == grid[p]);
     for (int limit : {2, 3}) {
         const int expected = referenceCount(puzzle, limit);
         outcomes.add(expected);
@@ -119,7 +124,7 @@ void expectAgreement(FastCounter& counter, const std::string& puzzle, const std:
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(FastCounter, EdgeCasesUnderEachRuleSet) {
     const std::string empty(81, '0');
@@ -127,17 +132,19 @@ TEST(FastCounter, EdgeCasesUnderEachRuleSet) {
     oneBlank[40] = '0';
     // The rectangle 12,13 / 72,73 holds 8 3 / 3 8: blanking it leaves two completions.
     std::string twoCompletions = kExampleGrid;
-    for (int p : {1, 2, 55, 56}) twoCompletions[p] = '0';
+    for (int p : {1, 2, 55, 56})
+        twoCompletions[p] = '0';
     std::string rowClash(81, '0');
     rowClash[0] = rowClash[8] = '5';
     std::string diagonalClash(81, '0');
-    diagonalClash[0] = diagonalClash[80] = '5';  // (1,1) and (9,9)
+    diagonalClash[0] = diagonalClash[80] = '5'; // (1,1) and (9,9)
     std::string groupClash(81, '0');
-    groupClash[0] = groupClash[30] = '7';  // (1,1) and (4,4): same place inside their boxes
+    groupClash[0] = groupClash[30] = '7'; // (1,1) and (4,4): same place inside their boxes
     std::string unreadable = oneBlank;
     unreadable[3] = 'x';
-    std::string noCompletion(81, '0');  // 1..8 in row 1 and a 9 below the empty cell's column
-    for (int c = 0; c < 8; ++c) noCompletion[c] = static_cast<char>('1' + c);
+    std::string noCompletion(81, '0'); // 1..8 in row 1 and a 9 below the empty cell's column
+    for (int c = 0; c < 8; ++c)
+        noCompletion[c] = static_cast<char>('1' + c);
     noCompletion[9 * 4 + 8] = '9';
 
     struct Case {
@@ -175,7 +182,8 @@ TEST(FastCounter, EdgeCasesUnderEachRuleSet) {
 TEST(FastCounter, FindsACompletionOrReportsNone) {
     FastCounter counter(RuleSet::Standard);
     std::string puzzle = kExampleGrid;
-    for (int p = 0; p < 81; p += 2) puzzle[p] = '0';
+    for (int p = 0; p < 81; p += 2)
+        puzzle[p] = '0';
     char completion[81];
     ASSERT_TRUE(counter.findCompletion(puzzle.c_str(), completion));
     const std::string found(completion, 81);
@@ -195,10 +203,12 @@ TEST(FastCounter, FindsACompletionOrReportsNone) {
 TEST(FastCounter, LeafTestHandsBackTheCellsWhereTheOtherCompletionDiffers) {
     FastCounter counter(RuleSet::Standard);
     std::string puzzle = kExampleGrid;
-    for (int p : {1, 2, 55, 56}) puzzle[p] = '0';
+    for (int p : {1, 2, 55, 56})
+        puzzle[p] = '0';
     for (int limit : {2, 3}) {
         std::uint32_t difference[3] = {~0u, ~0u, ~0u};
-        EXPECT_EQ(counter.countWithKnownSolution(puzzle.c_str(), kExampleGrid, limit, difference), 2);
+        EXPECT_EQ(counter.countWithKnownSolution(puzzle.c_str(), kExampleGrid, limit, difference),
+                  2);
         EXPECT_EQ(difference[0], (1u << 1) | (1u << 2));
         EXPECT_EQ(difference[1], (1u << (55 - 32)) | (1u << (56 - 32)));
         EXPECT_EQ(difference[2], 0u);
@@ -218,7 +228,7 @@ TEST(FastCounter, LeafTestCountsPlainlyWhenTheGridDoesNotFit) {
     for (int p = 0; p < 81; ++p)
         if (p % 3 != 0) puzzle[p] = '0';
     std::string brokenGrid = kExampleGrid;
-    std::swap(brokenGrid[0], brokenGrid[1]);  // columns 1 and 2 now repeat a digit
+    std::swap(brokenGrid[0], brokenGrid[1]); // columns 1 and 2 now repeat a digit
     std::string brokenPuzzle = puzzle;
     brokenPuzzle[0] = brokenGrid[0];
     std::string disagreeing = puzzle;
@@ -239,9 +249,9 @@ TEST(FastCounter, LeafTestCountsPlainlyWhenTheGridDoesNotFit) {
     for (const Case& c : cases)
         for (int limit : {2, 3}) {
             std::uint32_t difference[3] = {~0u, ~0u, ~0u};
-            EXPECT_EQ(counter.countWithKnownSolution(c.puzzle.c_str(), c.grid.c_str(), limit,
-                                                     difference),
-                      counter.countSolutions(c.puzzle.c_str(), limit))
+            EXPECT_EQ(
+                counter.countWithKnownSolution(c.puzzle.c_str(), c.grid.c_str(), limit, difference),
+                counter.countSolutions(c.puzzle.c_str(), limit))
                 << c.what;
             EXPECT_EQ(difference[0] | difference[1] | difference[2], 0u) << c.what;
         }
@@ -260,7 +270,8 @@ TEST(FastCounter, AgreesWithReferenceOnGeneratedPuzzles) {
                 if (HasFatalFailure()) return;
             }
         }
-        for (int seen : outcomes.seen) EXPECT_GT(seen, 0) << "an outcome was never exercised";
+        for (int seen : outcomes.seen)
+            EXPECT_GT(seen, 0) << "an outcome was never exercised";
     }
 }
 
@@ -281,8 +292,8 @@ TEST(FastCounter, AgreesWithReferenceOnSharedPuzzles) {
         expectAgreement(counter, fewer, solutions17[i], outcomes);
         if (HasFatalFailure()) return;
     }
-    for (const char* name : {"puzzles-nearmiss-100000.txt", "puzzles-multi-10000.txt",
-                             "puzzles-hardest-375.txt"})
+    for (const char* name :
+         {"puzzles-nearmiss-100000.txt", "puzzles-multi-10000.txt", "puzzles-hardest-375.txt"})
         for (const std::string& puzzle : readPuzzles(sharedDataPath(name), 1000)) {
             char grid[81];
             ASSERT_TRUE(counter.findCompletion(puzzle.c_str(), grid)) << puzzle;
@@ -314,8 +325,10 @@ TEST(FastCounter, CountersInParallelThreadsAreIndependent) {
             for (const std::string& puzzle : puzzles)
                 actual[t].push_back(counter.countSolutions(puzzle.c_str(), 3));
         });
-    for (auto& thread : threads) thread.join();
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(actual[t], expected[t]) << "thread " << t;
+    for (auto& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(actual[t], expected[t]) << "thread " << t;
 }
 
 // The drop-in functions follow the rule set of the process-wide model and
@@ -324,7 +337,8 @@ TEST(FastCounter, DropInFunctionsFollowTheModelAndTheLimit) {
     std::string groupClash(81, '0');
     groupClash[0] = groupClash[30] = '7';
     std::string twoCompletions = kExampleGrid;
-    for (int p : {1, 2, 55, 56}) twoCompletions[p] = '0';
+    for (int p : {1, 2, 55, 56})
+        twoCompletions[p] = '0';
 
     useRules(RuleSet::Standard);
     EXPECT_EQ(countSolutionsFast(groupClash.c_str()), 2);

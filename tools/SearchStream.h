@@ -85,4 +85,4 @@ inline long long recordCandidates(const std::string& grid, int clueCount, std::s
     return generated;
 }
 
-}  // namespace search_stream
+} // namespace search_stream

@@ -44,14 +44,14 @@ int referenceCount(const std::string& puzzle, int limit) {
 // A puzzle and, when its clues come from it, the grid it was made from.
 struct Case {
     std::string puzzle;
-    std::string grid;  // empty when no grid is known
+    std::string grid; // empty when no grid is known
 };
 
 struct Tally {
     long long puzzles = 0;
     long long comparisons = 0;
     long long mismatches = 0;
-    long long results[5] = {};  // reference results -1..3 over both limits
+    long long results[5] = {}; // reference results -1..3 over both limits
 };
 
 void printFirstMismatches(const char* what, const Case& c, int limit, int expected, int actual,
@@ -109,8 +109,10 @@ std::string randomGrid(FastCounter& counter, std::mt19937& random) {
             const int p = static_cast<int>(random() % 81);
             if (puzzle[p] != '0') continue;
             puzzle[p] = static_cast<char>('1' + random() % 9);
-            if (counter.countSolutions(puzzle.c_str(), 1) == 1) ++placed;
-            else puzzle[p] = '0';
+            if (counter.countSolutions(puzzle.c_str(), 1) == 1)
+                ++placed;
+            else
+                puzzle[p] = '0';
         }
         char grid[81];
         if (counter.findCompletion(puzzle.c_str(), grid)) return std::string(grid, 81);
@@ -124,11 +126,13 @@ void addRandomPuzzles(const std::string& grid, RuleSet rules, int sets, std::mt1
     const int fewest = rules == RuleSet::Standard ? 17 : 12;
     for (int s = 0; s < sets; ++s) {
         std::vector<int> order(81);
-        for (int p = 0; p < 81; ++p) order[p] = p;
+        for (int p = 0; p < 81; ++p)
+            order[p] = p;
         std::shuffle(order.begin(), order.end(), random);
         const int clues = fewest + static_cast<int>(random() % 16);
         std::string puzzle(81, '0');
-        for (int i = 0; i < clues; ++i) puzzle[order[i]] = grid[order[i]];
+        for (int i = 0; i < clues; ++i)
+            puzzle[order[i]] = grid[order[i]];
         cases.push_back({puzzle, grid});
         std::string fewer = puzzle;
         fewer[order[random() % clues]] = '0';
@@ -162,10 +166,11 @@ void report(const char* stream, RuleSet rules, const Tally& tally, Tally& total)
     total.puzzles += tally.puzzles;
     total.comparisons += tally.comparisons;
     total.mismatches += tally.mismatches;
-    for (int i = 0; i < 5; ++i) total.results[i] += tally.results[i];
+    for (int i = 0; i < 5; ++i)
+        total.results[i] += tally.results[i];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string dataFolder = argc > 1 ? argv[1] : "../shared/data";
@@ -187,12 +192,13 @@ int main(int argc, char** argv) {
         // search, each with a random clue removed as well.
         std::vector<std::string> grids;
         if (rules == RuleSet::Standard) {
-            grids.push_back(
-                "683295417421867359795341862572134986846579123319682574138426795964758231257913648");
+            grids.push_back("6832954174218673597953418625721349868465791233196825741384267959647582"
+                            "31257913648");
             for (std::size_t i = 0; i < 3 && i < solutions17.size(); ++i)
                 grids.push_back(solutions17[i * 1000]);
         } else {
-            for (int i = 0; i < 2; ++i) grids.push_back(randomGrid(counter, random));
+            for (int i = 0; i < 2; ++i)
+                grids.push_back(randomGrid(counter, random));
         }
         const std::vector<int> clueCounts =
             rules == RuleSet::Standard ? std::vector<int>{16, 18, 20} : std::vector<int>{14, 17};
@@ -213,14 +219,17 @@ int main(int argc, char** argv) {
                 }
             }
         if (searchCases.empty())
-            std::printf("%-34s %-8s no search could be prepared\n", "search candidates", nameOf(rules));
+            std::printf("%-34s %-8s no search could be prepared\n", "search candidates",
+                        nameOf(rules));
         else
             report("search candidates and one less", rules, check(counter, searchCases, printed),
                    total);
 
         std::vector<Case> randomCases;
-        for (int g = 0; g < 40; ++g) addRandomPuzzles(randomGrid(counter, random), rules, 1000, random, randomCases);
-        report("random, clashing, changed clues", rules, check(counter, randomCases, printed), total);
+        for (int g = 0; g < 40; ++g)
+            addRandomPuzzles(randomGrid(counter, random), rules, 1000, random, randomCases);
+        report("random, clashing, changed clues", rules, check(counter, randomCases, printed),
+               total);
 
         if (rules == RuleSet::Standard && !puzzles17.empty() &&
             puzzles17.size() == solutions17.size()) {
