@@ -2,10 +2,14 @@
 // propagation places naked singles (cells with one possible digit) and
 // hidden singles (a digit with one possible cell in a unit) until neither
 // applies, failing as soon as a cell has no digit or a unit cannot take a
-// digit. Branching takes a cell with the fewest possible digits. With a known
-// completed grid, the grid's digit is tried last at every branch, so that
-// the other branches, whose leaves all differ from the grid, are searched
-// first and the grid itself is counted without being searched for.
+// digit. Branching takes a cell with the fewest possible digits.
+//
+// With a known completed grid, the grid's digit is tried first at every
+// branch. The path of the grid's digits never fails, and the grid at its end
+// is counted before the search begins; every other branch has only leaves
+// that differ from the grid, and these branches are searched from the
+// deepest branch point up, where the completions that differ from the grid
+// in few cells lie.
 //
 // The three bands of a digit sit in three lanes of one SSE2 register, so
 // every step works on a whole digit at once; SSE2 is part of every x86-64
