@@ -118,7 +118,11 @@ TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
         EXPECT_EQ(result.output, c.output) << c.arguments;
         EXPECT_EQ(result.exitStatus, 1) << c.arguments;
     }
-    // "-unav -x" names a file "-x"; Sudoku-X stays off, so the grid is accepted.
-    const ProgramResult named = runProgram(binaryPath("sweeper64") + " example.txt 20 -uquick -unav -x", "", directory);
+    // "-unav -x" names a file "-x"; Sudoku-X stays off, so the grid is accepted
+    // (and 7 clues, below the MCN, end the run after the sets are known).
+    const ProgramResult named = runProgram(binaryPath("sweeper64") + " example.txt 7 -uquick -unav -x", "", directory);
     EXPECT_EQ(named.output.find("not a valid completed grid"), std::string::npos);
+    EXPECT_NE(named.output.find("There does not exist a 7 as we have found 12 disjoint unavoidable sets."),
+              std::string::npos);
+    EXPECT_EQ(named.exitStatus, 0);
 }

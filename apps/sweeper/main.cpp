@@ -8,6 +8,7 @@
 #include "core/BaseName.h"
 #include "core/ExactCoverModel.h"
 #include "core/Platform.h"
+#include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
 
 #ifndef SWEEPER_MASK_WORDS
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     GridUnavoidables unavoidables;
     if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords)) return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
-    (void)baseName;
-    return 0;
+
+    ClueSweeper<kMaskWords> sweeper;
+    if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent)) return 0;
+    return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
 }

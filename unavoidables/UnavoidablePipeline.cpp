@@ -1,0 +1,106 @@
+// Preparation of one grid's sets. The order of the steps is fixed: the cache
+// branch skips every finder; the external sets join after the cache file has
+// been written, so they never reach it.
+#include "unavoidables/UnavoidablePipeline.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/RunSettings.h"
+#include "unavoidables/PairAndRegionSets.h"
+#include "unavoidables/PatternSets.h"
+#include "unavoidables/SetFile.h"
+#include "unavoidables/TemplateSearch.h"
+
+namespace {
+
+void endLine() {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int countSizeFourOrSix(const UnavoidableSetList& sets) {
+    int count = 0;
+    for (const UnavoidableSet& set : sets) count += set.size == 4 || set.size == 6;
+    return count;
+}
+
+}  // namespace
+
+void normalise(UnavoidableSetList& sets, const char* gridText) {
+    sortAndRemoveDuplicates(sets);
+    keepOnlyUnavoidable(sets, gridText);
+}
+
+PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gridFileName,
+                                    const std::optional<std::string>& externalFileName,
+                                    const PipelineOptions& options) {
+    PreparedSets prepared;
+    UnavoidableSetList& sets = prepared.sets;
+    const std::string cacheFileName = deriveCacheFileName(gridFileName);
+
+    const int cachedLines = options.useCacheFile ? readSetFile(cacheFileName, sets) : -1;
+    if (cachedLines >= 1) {
+        normalise(sets, gridText);
+        std::printf("Read %d unavoidable sets from %s (will not compute\n"
+                    "unavoidable sets again, please delete the file %s to\n"
+                    "compute the unavoidable sets for this grid from scratch).",
+                    static_cast<int>(sets.size()), cacheFileName.c_str(), cacheFileName.c_str());
+        endLine();
+        endLine();
+        prepared.sizeFourOrSix = countSizeFourOrSix(sets);
+    } else {
+        sets.clear();  // a cache file of no line adds nothing, but be sure
+        const bool full = RunSettings::fullUnavoidables();
+        if (options.announceBeforeFinders) {
+            std::printf(full ? "Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n"
+                             : "Finding only a smaller collection of unavoidable sets (which is quicker).\n");
+            std::fflush(stdout);
+        }
+        int grid[81];
+        int transposed[81];
+        for (int p = 0; p < 81; ++p) grid[p] = gridText[p] - '0';
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) transposed[9 * r + c] = grid[9 * c + r];
+
+        findPatternSets(grid, sets, false);
+        findPatternSets(transposed, sets, true);
+        normalise(sets, gridText);
+        prepared.sizeFourOrSix = static_cast<int>(sets.size());
+
+        int gridCopy[81];
+        std::copy(grid, grid + 81, gridCopy);
+        findPairAndRegionSets(gridCopy, sets);
+
+        if (full) {
+            if (!options.announceBeforeFinders) {
+                std::printf("Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n");
+                std::fflush(stdout);
+            }
+            findTemplateSets(grid, sets, false);
+            findTemplateSets(transposed, sets, true);
+            endLine();
+            endLine();
+            if (options.useCacheFile) {
+                normalise(sets, gridText);
+                writeSetFile(cacheFileName, sets);
+            }
+        }
+    }
+
+    if (externalFileName) {
+        const int externalLines = readSetFile(*externalFileName, sets);
+        if (options.reportExternalFile) {
+            if (externalLines > 0) {
+                std::printf("Read %d additional unavoidable sets from %s", externalLines,
+                            externalFileName->c_str());
+                endLine();
+            } else if (externalLines < 0) {
+                std::printf("Unable to read external unavoidables from file %s.", externalFileName->c_str());
+                endLine();
+            }
+        }
+    }
+    normalise(sets, gridText);
+    return prepared;
+}
