@@ -63,19 +63,21 @@ bool GridUnavoidables::load(const std::string& gridFileName,
     }
     cacheFileName = deriveCacheFileName(gridFileName);
 
-    PreparedSets prepared = prepareUnavoidableSets(gridText, gridFileName, externalFileName, PipelineOptions{});
+    PreparedSets prepared =
+        prepareUnavoidableSets(gridText, gridFileName, externalFileName, PipelineOptions{});
     // A search record holds at most 24 cells; larger sets (only a set file can
     // bring them) leave before the disjoint collection is chosen, so that the
     // collection and the search see the same sets.
     const std::size_t before = prepared.sets.size();
-    std::erase_if(prepared.sets, [](const UnavoidableSet& set) { return set.size > SearchSet::kMaxCells; });
+    std::erase_if(prepared.sets,
+                  [](const UnavoidableSet& set) { return set.size > SearchSet::kMaxCells; });
     if (const std::size_t dropped = before - prepared.sets.size(); dropped > 0) {
-        std::printf("Ignoring %d unavoidable sets of more than %d cells.\n", static_cast<int>(dropped),
-                    SearchSet::kMaxCells);
+        std::printf("Ignoring %d unavoidable sets of more than %d cells.\n",
+                    static_cast<int>(dropped), SearchSet::kMaxCells);
     }
 
-    std::printf("Found %d unavoidable sets (%d of size 4 or 6).\n", static_cast<int>(prepared.sets.size()),
-                prepared.sizeFourOrSix);
+    std::printf("Found %d unavoidable sets (%d of size 4 or 6).\n",
+                static_cast<int>(prepared.sets.size()), prepared.sizeFourOrSix);
     std::fflush(stdout);
 
     const std::vector<int> chosen = chooseDisjointCollection(prepared.sets);

@@ -18,20 +18,20 @@ struct SearchSet {
     // Prefix mask k holds cells 0..k of the cell list as a 96-bit cell set:
     // position p is bit p % 32 of word p / 32. Only masks 0..size-1 are set.
     std::uint32_t prefixMasks[kMaxCells][3] = {};
-    std::int32_t cells[kMaxCells] = {};  // cell codes, ascending
-    std::int32_t size = 0;               // number of cells
+    std::int32_t cells[kMaxCells] = {}; // cell codes, ascending
+    std::int32_t size = 0;              // number of cells
 };
 
 // Builds the search form of a set of at most 24 cells.
 SearchSet makeSearchSet(const UnavoidableSet& set);
 
 class GridUnavoidables {
-public:
-    char gridText[82] = {};         // 81 digits '1'..'9', row-major, then NUL
-    std::vector<SearchSet> sets;    // disjoint collection first, then the rest
-    int setCount = 0;               // records in `sets`
-    int mcn = 0;                    // size of the disjoint collection
-    std::string cacheFileName;      // cache file of this grid and rule set
+  public:
+    char gridText[82] = {};      // 81 digits '1'..'9', row-major, then NUL
+    std::vector<SearchSet> sets; // disjoint collection first, then the rest
+    int setCount = 0;            // records in `sets`
+    int mcn = 0;                 // size of the disjoint collection
+    std::string cacheFileName;   // cache file of this grid and rule set
 
     // The whole preparation of one grid for the clue search: read and check
     // the grid file, take the sets from the cache file or find them, merge

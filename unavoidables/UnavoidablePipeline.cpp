@@ -21,11 +21,12 @@ void endLine() {
 
 int countSizeFourOrSix(const UnavoidableSetList& sets) {
     int count = 0;
-    for (const UnavoidableSet& set : sets) count += set.size == 4 || set.size == 6;
+    for (const UnavoidableSet& set : sets)
+        count += set.size == 4 || set.size == 6;
     return count;
 }
 
-}  // namespace
+} // namespace
 
 void normalise(UnavoidableSetList& sets, const char* gridText) {
     sortAndRemoveDuplicates(sets);
@@ -50,18 +51,22 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
         endLine();
         prepared.sizeFourOrSix = countSizeFourOrSix(sets);
     } else {
-        sets.clear();  // a cache file of no line adds nothing, but be sure
+        sets.clear(); // a cache file of no line adds nothing, but be sure
         const bool full = RunSettings::fullUnavoidables();
         if (options.announceBeforeFinders) {
-            std::printf(full ? "Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n"
-                             : "Finding only a smaller collection of unavoidable sets (which is quicker).\n");
+            std::printf(full ? "Finding unavoidable sets (this takes about two minutes on a 2 GHz "
+                               "computer).\n"
+                             : "Finding only a smaller collection of unavoidable sets (which is "
+                               "quicker).\n");
             std::fflush(stdout);
         }
         int grid[81];
         int transposed[81];
-        for (int p = 0; p < 81; ++p) grid[p] = gridText[p] - '0';
+        for (int p = 0; p < 81; ++p)
+            grid[p] = gridText[p] - '0';
         for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c) transposed[9 * r + c] = grid[9 * c + r];
+            for (int c = 0; c < 9; ++c)
+                transposed[9 * r + c] = grid[9 * c + r];
 
         findPatternSets(grid, sets, false);
         findPatternSets(transposed, sets, true);
@@ -74,7 +79,8 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
 
         if (full) {
             if (!options.announceBeforeFinders) {
-                std::printf("Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n");
+                std::printf("Finding unavoidable sets (this takes about two minutes on a 2 GHz "
+                            "computer).\n");
                 std::fflush(stdout);
             }
             findTemplateSets(grid, sets, false);
@@ -96,7 +102,8 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
                             externalFileName->c_str());
                 endLine();
             } else if (externalLines < 0) {
-                std::printf("Unable to read external unavoidables from file %s.", externalFileName->c_str());
+                std::printf("Unable to read external unavoidables from file %s.",
+                            externalFileName->c_str());
                 endLine();
             }
         }

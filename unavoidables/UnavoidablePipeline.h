@@ -22,8 +22,8 @@ struct PipelineOptions {
 };
 
 struct PreparedSets {
-    UnavoidableSetList sets;   // normalised: set order, no duplicates, all unavoidable
-    int sizeFourOrSix = 0;     // sets of 4 or 6 cells found or read; external sets never count
+    UnavoidableSetList sets; // normalised: set order, no duplicates, all unavoidable
+    int sizeFourOrSix = 0;   // sets of 4 or 6 cells found or read; external sets never count
 };
 
 // gridText: 81 digits of a valid completed grid. Prints the messages of the

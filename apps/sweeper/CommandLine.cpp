@@ -10,32 +10,31 @@
 namespace {
 
 void printUsage(const std::string& program) {
-    std::printf(
-        "%s <gridfile> <n> [-pseudos] [-solve <percentage>]\n"
-        "[-firstclues <m>] [-uquick] [-unav <file w/ unavoidables>] [-x] [-dg] [-stats]\n"
-        "\n"
-        "Checks if there are any n clues that uniquely determine the given Sudoku grid.\n"
-        "\n"
-        "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
-        "<n> -- the n to search for, must be in the range from 10-30\n"
-        "-pseudos -- also search for pseudo-(n-1)-puzzles (with two completions)\n"
-        "-solve <percentage> -- percentage of puzzles to be solved, where the\n"
-        "default value is 100 (exhaustive search)\n"
-        "\n"
-        "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
-        "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
-        "the grid (see readme.txt for details)\n"
-        "\n"
-        "-random -- do a random search (useful for obtaining a reliable estimate of the\n"
-        "total search time relatively quickly)\n"
-        "-firstclues <m> -- allows to select the first <m> clues, thereby performing\n"
-        "a partial search only (useful to split the search into several jobs)\n"
-        "\n"
-        "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-        "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
-        "\n"
-        "-stats -- print some statistics (currently only one item: time spent in solver)",
-        program.c_str());
+    std::printf("%s <gridfile> <n> [-pseudos] [-solve <percentage>]\n"
+                "[-firstclues <m>] [-uquick] [-unav <file w/ unavoidables>] [-x] [-dg] [-stats]\n"
+                "\n"
+                "Checks if there are any n clues that uniquely determine the given Sudoku grid.\n"
+                "\n"
+                "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
+                "<n> -- the n to search for, must be in the range from 10-30\n"
+                "-pseudos -- also search for pseudo-(n-1)-puzzles (with two completions)\n"
+                "-solve <percentage> -- percentage of puzzles to be solved, where the\n"
+                "default value is 100 (exhaustive search)\n"
+                "\n"
+                "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
+                "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
+                "the grid (see readme.txt for details)\n"
+                "\n"
+                "-random -- do a random search (useful for obtaining a reliable estimate of the\n"
+                "total search time relatively quickly)\n"
+                "-firstclues <m> -- allows to select the first <m> clues, thereby performing\n"
+                "a partial search only (useful to split the search into several jobs)\n"
+                "\n"
+                "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
+                "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
+                "\n"
+                "-stats -- print some statistics (currently only one item: time spent in solver)",
+                program.c_str());
     std::fflush(stdout);
 }
 
@@ -55,10 +54,10 @@ int fail(const char* message) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv, const std::string& program,
-                                           SweeperOptions& options) {
+std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
+                                           const std::string& program, SweeperOptions& options) {
     if (argc < 3) {
         printUsage(program);
         return 0;
@@ -75,7 +74,8 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv, co
     for (int i = 3; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-solve") {
-            if (i + 1 >= argc) return fail("Error: must specify percentage of puzzles to solve (0-100).\n");
+            if (i + 1 >= argc)
+                return fail("Error: must specify percentage of puzzles to solve (0-100).\n");
             const char* value = argv[++i];
             const int percent = leadingInteger(value);
             if (value[0] < '0' || value[0] > '9' || percent < 0 || percent > 100)
@@ -89,10 +89,12 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv, co
             if (i + 1 >= argc) return fail("Error: must specify number of clues to fix.\n");
             options.firstClues = leadingInteger(argv[++i]);
         } else if (argument == "-x") {
-            if (RunSettings::dgRules()) return fail("Error: cannot use both -x and -dg simultaneously.\n");
+            if (RunSettings::dgRules())
+                return fail("Error: cannot use both -x and -dg simultaneously.\n");
             RunSettings::setXRules(true);
         } else if (argument == "-dg") {
-            if (RunSettings::xRules()) return fail("Error: cannot use both -x and -dg simultaneously.\n");
+            if (RunSettings::xRules())
+                return fail("Error: cannot use both -x and -dg simultaneously.\n");
             RunSettings::setDgRules(true);
         } else if (argument == "-random") {
             options.random = true;

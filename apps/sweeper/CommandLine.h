@@ -8,15 +8,15 @@
 
 struct SweeperOptions {
     std::string gridFileName;
-    int clueTarget = 0;                           // n, 7..30
-    int solvePercent = 100;                       // share of candidates solved, 0..100
-    std::optional<std::string> externalFileName;  // -unav
-    int firstClues = 0;                           // -firstclues: clues entered by hand
-    bool random = false;                          // -random
+    int clueTarget = 0;                          // n, 7..30
+    int solvePercent = 100;                      // share of candidates solved, 0..100
+    std::optional<std::string> externalFileName; // -unav
+    int firstClues = 0;                          // -firstclues: clues entered by hand
+    bool random = false;                         // -random
 };
 
 // Reads the arguments into `options` and RunSettings, printing every message.
 // Returns the exit status when the run ends here (usage text, a clue count
 // out of range, an option error), or nothing when the run goes on.
-std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv, const std::string& program,
-                                           SweeperOptions& options);
+std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
+                                           const std::string& program, SweeperOptions& options);

@@ -18,7 +18,7 @@
 namespace {
 constexpr int kMaskWords = SWEEPER_MASK_WORDS;
 static_assert(kMaskWords >= 1 && kMaskWords <= 5, "mask width out of range");
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
@@ -29,10 +29,12 @@ int main(int argc, char** argv) {
     buildExactCoverModel();
 
     GridUnavoidables unavoidables;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords)) return 1;
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords))
+        return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 
     ClueSweeper<kMaskWords> sweeper;
-    if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent)) return 0;
+    if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
+        return 0;
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
 }

@@ -1,0 +1,22 @@
+// The set tool's run: its command line and its loop over the grid lines of a
+// file. Kept apart from main so that tests and fuzz targets can drive them.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+struct ProbeOptions {
+    std::string gridFileName;
+    bool printAll = false; // -p: every set
+    bool mcnOnly = false;  // -mcn: a comma-separated list of MCNs only
+    std::optional<std::string> externalFileName;
+};
+
+// Reads the arguments into `options` and RunSettings, printing every message.
+// Returns the exit status when the run ends here, or nothing when it goes on.
+std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, ProbeOptions& options);
+
+// Reports every well-formed grid line of `gridFile` (already open) and
+// returns the exit status: 0, or 1 when the file held no line at all.
+int runGridLoop(std::FILE* gridFile, const ProbeOptions& options);
