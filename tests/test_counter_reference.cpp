@@ -22,10 +22,11 @@ void useRules(RuleSet rules) {
 
 std::vector<int> constraintsOf(int candidate) {
     const ExactCoverModel& model = exactCoverModel();
-    return {model.constraintsOf[candidate], model.constraintsOf[candidate] + model.constraintCountOf[candidate]};
+    return {model.constraintsOf[candidate],
+            model.constraintsOf[candidate] + model.constraintCountOf[candidate]};
 }
 
-}  // namespace
+} // namespace
 
 TEST(ExactCoverModel, CandidateConstraintsPerRuleSet) {
     useRules(RuleSet::Standard);
@@ -42,7 +43,8 @@ TEST(ExactCoverModel, CandidateConstraintsPerRuleSet) {
     useRules(RuleSet::DG);
     EXPECT_EQ(exactCoverModel().constraintCount, 405);
     // Cells (1,1), (1,4) and (4,7) share group 0; (2,1) is in group 1.
-    for (int cell : {0, 3, 33}) EXPECT_EQ(constraintsOf(9 * cell + 1).back(), 325);
+    for (int cell : {0, 3, 33})
+        EXPECT_EQ(constraintsOf(9 * cell + 1).back(), 325);
     EXPECT_EQ(constraintsOf(9 * 9 + 1).back(), 334);
 }
 
@@ -78,7 +80,8 @@ TEST(ReferenceCounter, EdgeCases) {
 
     // The rectangle 12,13 / 72,73 holds 8 3 / 3 8: blanking it leaves two completions.
     std::string twoCompletions = kExampleGrid;
-    for (int p : {1, 2, 55, 56}) twoCompletions[p] = '0';
+    for (int p : {1, 2, 55, 56})
+        twoCompletions[p] = '0';
     EXPECT_EQ(countSolutions(twoCompletions.c_str()), 2);
     setSolutionLimitThree();
     EXPECT_EQ(countSolutions(twoCompletions.c_str()), 2);
@@ -89,13 +92,13 @@ TEST(ReferenceCounter, EdgeCases) {
     EXPECT_EQ(countSolutions(rowClash.c_str()), -1);
 
     std::string diagonalClash(81, '0');
-    diagonalClash[0] = diagonalClash[80] = '5';  // (1,1) and (9,9)
+    diagonalClash[0] = diagonalClash[80] = '5'; // (1,1) and (9,9)
     EXPECT_EQ(countSolutions(diagonalClash.c_str()), 2);
     useRules(RuleSet::X);
     EXPECT_EQ(countSolutions(diagonalClash.c_str()), -1);
 
     std::string groupClash(81, '0');
-    groupClash[0] = groupClash[30] = '7';  // (1,1) and (4,4): same place inside their boxes
+    groupClash[0] = groupClash[30] = '7'; // (1,1) and (4,4): same place inside their boxes
     useRules(RuleSet::Standard);
     EXPECT_EQ(countSolutions(groupClash.c_str()), 2);
     useRules(RuleSet::DG);
@@ -106,7 +109,7 @@ TEST(ReferenceCounter, EdgeCases) {
 // changed clue (a conflict, or no completion at all).
 TEST(ReferenceCounter, AgreesWithBruteForce) {
     std::mt19937 random(20261222);
-    int outcomes[5] = {};  // -1, 0, 1, 2, 3
+    int outcomes[5] = {}; // -1, 0, 1, 2, 3
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
         useRules(rules);
         for (int gridIndex = 0; gridIndex < 12; ++gridIndex) {
@@ -114,7 +117,8 @@ TEST(ReferenceCounter, AgreesWithBruteForce) {
             for (int trial = 0; trial < 120; ++trial) {
                 std::string puzzle = grid;
                 const int blanks = 30 + static_cast<int>(random() % 40);
-                for (int b = 0; b < blanks; ++b) puzzle[random() % 81] = '0';
+                for (int b = 0; b < blanks; ++b)
+                    puzzle[random() % 81] = '0';
                 if (trial % 4 == 3) {
                     const int p = static_cast<int>(random() % 81);
                     puzzle[p] = static_cast<char>('1' + random() % 9);
@@ -122,12 +126,14 @@ TEST(ReferenceCounter, AgreesWithBruteForce) {
                 for (int limit : {2, 3}) {
                     if (limit == 3) setSolutionLimitThree();
                     const int expected = bruteForceCount(puzzle, rules, limit);
-                    ASSERT_EQ(countSolutions(puzzle.c_str()), expected) << puzzle << " limit " << limit;
+                    ASSERT_EQ(countSolutions(puzzle.c_str()), expected)
+                        << puzzle << " limit " << limit;
                     setSolutionLimitTwo();
                     ++outcomes[expected + 1];
                 }
             }
         }
     }
-    for (int count : outcomes) EXPECT_GT(count, 0);  // every outcome was exercised
+    for (int count : outcomes)
+        EXPECT_GT(count, 0); // every outcome was exercised
 }

@@ -34,7 +34,7 @@ ReadOutcome readGrid(const std::string& path) {
     return {ok, readTextFile(capture), ok ? std::string(grid) : ""};
 }
 
-}  // namespace
+} // namespace
 
 TEST(GridFileReader, FirstLineRules) {
     const std::string digits = kExampleGrid;
@@ -42,7 +42,7 @@ TEST(GridFileReader, FirstLineRules) {
         const char* name;
         std::string content;
         bool ok;
-        std::string message;  // with the file name where it appears as %s
+        std::string message; // with the file name where it appears as %s
     };
     std::string badDigits = digits;
     badDigits[5] = '0';
@@ -53,8 +53,10 @@ TEST(GridFileReader, FirstLineRules) {
         {"no line end", digits, true, ""},
         {"later lines ignored", digits + "\nanything at all\n\n", true, ""},
         {"empty file", "", false, "Error reading from %s.\n"},
-        {"empty first line", "\n" + digits + "\n", false, "Erroneous line encountered (length < 81 ).\n"},
-        {"80 digits", digits.substr(0, 80) + "\n", false, "Erroneous line encountered (length < 81 ).\n"},
+        {"empty first line", "\n" + digits + "\n", false,
+         "Erroneous line encountered (length < 81 ).\n"},
+        {"80 digits", digits.substr(0, 80) + "\n", false,
+         "Erroneous line encountered (length < 81 ).\n"},
         {"82nd character", digits + " \n", false, "Error reading from %s.\n"},
         {"first bad character", badDigits + "\n", false,
          "Illegal character encountered: '0' (only digits 1-9 are allowed).\n"},
@@ -65,7 +67,8 @@ TEST(GridFileReader, FirstLineRules) {
         writeTextFile(path, c.content);
         const ReadOutcome outcome = readGrid(path);
         std::string expected = c.message;
-        if (const auto at = expected.find("%s"); at != std::string::npos) expected.replace(at, 2, path);
+        if (const auto at = expected.find("%s"); at != std::string::npos)
+            expected.replace(at, 2, path);
         EXPECT_EQ(outcome.ok, c.ok) << c.name;
         EXPECT_EQ(outcome.output, expected) << c.name;
         if (c.ok) {
@@ -79,7 +82,7 @@ TEST(GridFileReader, FirstLineRules) {
 
 TEST(GridFileReader, RuleBreakingGridPassesTheReaderButNotTheCheck) {
     std::string grid = kExampleGrid;
-    std::swap(grid[0], grid[9]);  // row 1 now holds two 4s
+    std::swap(grid[0], grid[9]); // row 1 now holds two 4s
     const std::string directory = makeTempDirectory();
     writeTextFile(directory + "/g.txt", grid + "\n");
     EXPECT_TRUE(readGrid(directory + "/g.txt").ok);
@@ -101,20 +104,25 @@ TEST(GridRuleCheck, VariantRules) {
 
 TEST(GridBaseName, Table) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Data/Grid7.TXT", "Data/grid7"}, {"PUZ.DAT", "puz"},
-        {"a.txt", "a"},                   {".txt", ".txt"},
-        {"grid.txt.bak", "grid.txt.bak"}, {"grid7.sdk", "grid7.sdk"},
-        {"grid7.text", "grid7.text"},     {"Some/Dir/.TXT", "Some/Dir/"},
+        {"Data/Grid7.TXT", "Data/grid7"},
+        {"PUZ.DAT", "puz"},
+        {"a.txt", "a"},
+        {".txt", ".txt"},
+        {"grid.txt.bak", "grid.txt.bak"},
+        {"grid7.sdk", "grid7.sdk"},
+        {"grid7.text", "grid7.text"},
+        {"Some/Dir/.TXT", "Some/Dir/"},
     };
-    for (const auto& [name, base] : cases) EXPECT_EQ(gridBaseName(name), base) << name;
+    for (const auto& [name, base] : cases)
+        EXPECT_EQ(gridBaseName(name), base) << name;
     std::string text = "MiXeD 9";
     EXPECT_EQ(lowerCase(text), "mixed 9");
 }
 
 TEST(RunSettingsWord, BitsAndRuleSet) {
     RunSettings::reset();
-    EXPECT_FALSE(RunSettings::xRules() || RunSettings::dgRules() || RunSettings::fullUnavoidables() ||
-                 RunSettings::pseudos() || RunSettings::stats());
+    EXPECT_FALSE(RunSettings::xRules() || RunSettings::dgRules() ||
+                 RunSettings::fullUnavoidables() || RunSettings::pseudos() || RunSettings::stats());
     RunSettings::setXRules(true);
     EXPECT_EQ(RunSettings::ruleSet(), RuleSet::X);
     RunSettings::setXRules(false);

@@ -35,7 +35,7 @@ ProgramResult probe(const std::string& arguments, const std::string& directory) 
     return runProgram(binaryPath("setprobe") + " " + arguments, "", directory);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SetprobeCommandLine, ErrorsAndExitStatus) {
     const std::string directory = makeTempDirectory();
@@ -46,12 +46,14 @@ TEST(SetprobeCommandLine, ErrorsAndExitStatus) {
     };
     const Case cases[] = {
         {"", kUsage, 255},
-        {"grids.txt -unav", "Error: must specify name of file containing external unavoidables.\n", 255},
+        {"grids.txt -unav", "Error: must specify name of file containing external unavoidables.\n",
+         255},
         {"grids.txt -p -mcn", kBothModes, 255},
         {"grids.txt -mcn -p", kBothModes, 255},
         {"grids.txt -x -dg", kBothRules, 255},
         {"grids.txt -dg -x", kBothRules, 255},
-        {"grids.txt -P -x -dg", "Ignoring unknown command-line argument -P.\n" + std::string(kBothRules), 255},
+        {"grids.txt -P -x -dg",
+         "Ignoring unknown command-line argument -P.\n" + std::string(kBothRules), 255},
         {"grids.txt -mcn", "Unable to open file grids.txt.\n", 255},
     };
     for (const Case& c : cases) {
@@ -89,6 +91,7 @@ TEST(SetprobeGridLoop, BadLinesAreSkippedAndLongLinesRead) {
         "Illegal character encountered: ' ' (only digits 1-9 are allowed). Skipping line.\n";
     EXPECT_NE(result.output.find(expectedSkips), std::string::npos) << result.output;
     // Two MCN values separated by ", " and one final line end.
-    const std::string tail = result.output.substr(result.output.rfind('\n', result.output.size() - 2) + 1);
+    const std::string tail =
+        result.output.substr(result.output.rfind('\n', result.output.size() - 2) + 1);
     EXPECT_EQ(std::count(tail.begin(), tail.end(), ','), 1) << tail;
 }

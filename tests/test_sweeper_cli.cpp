@@ -37,14 +37,16 @@ std::string usageText(const std::string& program) {
            "-stats -- print some statistics (currently only one item: time spent in solver)";
 }
 
-const char* const kClueCountMessage = "Number of clues should be at least 7 but not bigger than 30.\n";
+const char* const kClueCountMessage =
+    "Number of clues should be at least 7 but not bigger than 30.\n";
 const char* const kPercentMessage = "Error: percentage must be in range 0-100.\n";
 const char* const kBothRulesMessage = "Error: cannot use both -x and -dg simultaneously.\n";
 
-}  // namespace
+} // namespace
 
 TEST(SweeperCommandLine, UsageTextNamesEachBuild) {
-    for (const char* program : {"sweeper64", "sweeper128", "sweeper192", "sweeper256", "sweeper320"}) {
+    for (const char* program :
+         {"sweeper64", "sweeper128", "sweeper192", "sweeper256", "sweeper320"}) {
         for (const char* arguments : {"", " grid.txt"}) {
             const ProgramResult result = runProgram(binaryPath(program) + arguments);
             EXPECT_EQ(result.output, usageText(program)) << program << arguments;
@@ -66,11 +68,13 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
         {"missing.txt 31", kClueCountMessage, 0},
         {"missing.txt abc", kClueCountMessage, 0},
         {"missing.txt 99999999999", kClueCountMessage, 0},
-        {"missing.txt 20 -solve", "Error: must specify percentage of puzzles to solve (0-100).\n", 255},
+        {"missing.txt 20 -solve", "Error: must specify percentage of puzzles to solve (0-100).\n",
+         255},
         {"missing.txt 20 -solve 101", kPercentMessage, 255},
         {"missing.txt 20 -solve -5", kPercentMessage, 255},
         {"missing.txt 20 -solve x", kPercentMessage, 255},
-        {"missing.txt 20 -unav", "Error: must specify name of file containing external unavoidables.\n", 255},
+        {"missing.txt 20 -unav",
+         "Error: must specify name of file containing external unavoidables.\n", 255},
         {"missing.txt 20 -firstclues", "Error: must specify number of clues to fix.\n", 255},
         {"missing.txt 20 -x -dg", kBothRulesMessage, 255},
         {"missing.txt 20 -dg -x", kBothRulesMessage, 255},
@@ -90,7 +94,8 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
     };
     const std::string directory = makeTempDirectory();
     for (const Case& c : cases) {
-        const ProgramResult result = runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
+        const ProgramResult result =
+            runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
         EXPECT_EQ(result.output, c.output) << c.arguments;
         EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments;
     }
@@ -99,7 +104,7 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
 TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
     const std::string directory = makeTempDirectory();
     std::string broken = kExampleGrid;
-    broken[0] = broken[1];  // two 8s in row 1
+    broken[0] = broken[1]; // two 8s in row 1
     writeTextFile(directory + "/broken.txt", broken + "\n");
     writeTextFile(directory + "/short.txt", "123\n");
     writeTextFile(directory + "/example.txt", std::string(kExampleGrid) + "\n");
@@ -109,20 +114,25 @@ TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
     };
     const Case cases[] = {
         {"short.txt 20", "Erroneous line encountered (length < 81 ).\n"},
-        {"broken.txt 20", "The grid in broken.txt is not a valid completed grid under the chosen rules.\n"},
+        {"broken.txt 20",
+         "The grid in broken.txt is not a valid completed grid under the chosen rules.\n"},
         // The example grid repeats a digit on a diagonal: valid only without -x.
-        {"example.txt 20 -x", "The grid in example.txt is not a valid completed grid under the chosen rules.\n"},
+        {"example.txt 20 -x",
+         "The grid in example.txt is not a valid completed grid under the chosen rules.\n"},
     };
     for (const Case& c : cases) {
-        const ProgramResult result = runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
+        const ProgramResult result =
+            runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
         EXPECT_EQ(result.output, c.output) << c.arguments;
         EXPECT_EQ(result.exitStatus, 1) << c.arguments;
     }
     // "-unav -x" names a file "-x"; Sudoku-X stays off, so the grid is accepted
     // (and 7 clues, below the MCN, end the run after the sets are known).
-    const ProgramResult named = runProgram(binaryPath("sweeper64") + " example.txt 7 -uquick -unav -x", "", directory);
+    const ProgramResult named =
+        runProgram(binaryPath("sweeper64") + " example.txt 7 -uquick -unav -x", "", directory);
     EXPECT_EQ(named.output.find("not a valid completed grid"), std::string::npos);
-    EXPECT_NE(named.output.find("There does not exist a 7 as we have found 12 disjoint unavoidable sets."),
+    EXPECT_NE(named.output.find(
+                  "There does not exist a 7 as we have found 12 disjoint unavoidable sets."),
               std::string::npos);
     EXPECT_EQ(named.exitStatus, 0);
 }

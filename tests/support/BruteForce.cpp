@@ -38,16 +38,19 @@ struct Counter {
 
     unsigned freeDigits(int p) const {
         unsigned taken = 0;
-        for (int u : units.unitsOfCell[p]) taken |= used[u];
+        for (int u : units.unitsOfCell[p])
+            taken |= used[u];
         return ~taken & 0x3FEu;
     }
     void place(int p, int d) {
         cells[p] = d;
-        for (int u : units.unitsOfCell[p]) used[u] |= 1u << d;
+        for (int u : units.unitsOfCell[p])
+            used[u] |= 1u << d;
     }
     void remove(int p, int d) {
         cells[p] = 0;
-        for (int u : units.unitsOfCell[p]) used[u] &= ~(1u << d);
+        for (int u : units.unitsOfCell[p])
+            used[u] &= ~(1u << d);
     }
     void search() {
         int best = -1, bestCount = 10;
@@ -70,7 +73,7 @@ struct Counter {
     }
 };
 
-}  // namespace
+} // namespace
 
 int bruteForceCount(const std::string& puzzle, RuleSet rules, int limit) {
     const Units units = makeUnits(rules);
@@ -92,11 +95,13 @@ std::string randomGridFor(RuleSet rules, unsigned seed) {
     // Random digit order per cell, then a plain depth-first fill in cell order.
     int order[81][9];
     for (auto& digits : order) {
-        for (int i = 0; i < 9; ++i) digits[i] = i + 1;
+        for (int i = 0; i < 9; ++i)
+            digits[i] = i + 1;
         std::shuffle(digits, digits + 9, random);
     }
     Counter filler{units, 1, {}};
-    for (int& cell : filler.cells) cell = 0;
+    for (int& cell : filler.cells)
+        cell = 0;
     int choice[81] = {};
     int p = 0;
     while (p < 81) {
@@ -118,6 +123,7 @@ std::string randomGridFor(RuleSet rules, unsigned seed) {
         }
     }
     std::string text(81, '0');
-    for (int q = 0; q < 81; ++q) text[q] = static_cast<char>('0' + filler.cells[q]);
+    for (int q = 0; q < 81; ++q)
+        text[q] = static_cast<char>('0' + filler.cells[q]);
     return text;
 }

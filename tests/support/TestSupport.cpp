@@ -65,7 +65,9 @@ std::string readTextFile(const std::string& path) {
     return text.str();
 }
 
-bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+bool fileExists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 namespace {
 // Fills the grid cell by cell with digits in random order, backtracking.
@@ -88,13 +90,14 @@ bool fillGrid(int position, int grid[81], std::mt19937& random) {
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 std::string randomGrid(unsigned seed) {
     std::mt19937 random(seed);
     int grid[81] = {};
     fillGrid(0, grid, random);
     std::string text(81, '0');
-    for (int p = 0; p < 81; ++p) text[p] = static_cast<char>('0' + grid[p]);
+    for (int p = 0; p < 81; ++p)
+        text[p] = static_cast<char>('0' + grid[p]);
     return text;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct ProgramResult {
-    std::string output;  // standard output, byte for byte
-    int exitStatus = 0;  // 0..255 as the shell sees it
+    std::string output; // standard output, byte for byte
+    int exitStatus = 0; // 0..255 as the shell sees it
 };
 
 // Runs `command` through /bin/sh in `workingDirectory` (empty: current) with
@@ -15,8 +15,8 @@ struct ProgramResult {
 ProgramResult runProgram(const std::string& command, const std::string& input = "",
                          const std::string& workingDirectory = "");
 
-std::string binaryPath(const std::string& program);     // a program of the build
-std::string sourcePath(const std::string& relative);    // a file of the repository
+std::string binaryPath(const std::string& program);  // a program of the build
+std::string sourcePath(const std::string& relative); // a file of the repository
 // A file of the shared data folder, or "" when that folder is not present.
 std::string sharedDataPath(const std::string& name);
 
