@@ -235,17 +235,19 @@ TEST(TemplateCatalogue, CountsOrderAndFixedEntries) {
 }
 
 TEST(TemplateCatalogue, CanonicalFormIsTheSameForEveryMemberOfAClass) {
-    // Random row maps, column maps and transpositions of a few entries keep
-    // the canonical key; so the key tells classes apart soundly.
+    // Random row maps, column maps, transpositions and group renumberings of
+    // every entry keep the canonical key. The key is itself a placement of
+    // the pattern, so two patterns with one key are always in one class; this
+    // shows the converse, and so that distinct keys mean distinct classes.
     std::mt19937 random(7);
     const auto& maps = templategen::lineMaps();
-    for (int t : {0, 1, 2, 107, 300, 519}) {
+    for (int t = 0; t < kTemplateCount; ++t) {
         templategen::Pattern pattern;
         pattern.groupCount = kTemplates[t].groupCount;
         for (const Cell& cell : cellsOf(kTemplates[t]))
             pattern.cells.push_back({cell.row, cell.column, cell.group});
         const std::string key = templategen::canonicalForm(pattern).key;
-        for (int trial = 0; trial < 20; ++trial) {
+        for (int trial = 0; trial < 3; ++trial) {
             templategen::Pattern moved = pattern;
             const auto& rows = maps[random() % 1296];
             const auto& columns = maps[random() % 1296];
