@@ -8,7 +8,6 @@
 // set's order, and completes with X's remaining cells in row-major order.
 #include "search/ClueSweeper.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -43,33 +42,42 @@ enum class AnswerKind { Number, EndOfInput, NotANumber };
 struct Answer {
     AnswerKind kind = AnswerKind::EndOfInput;
     long long value = 0; // the number, when kind is Number
-    bool inRange = true; // false when the digits overflowed a long long
-    std::string text;    // the word as typed
+    bool inRange = true; // false when the digits exceed what value can hold
+    std::string text;    // the word as typed, shortened to 64 characters
 };
+
+bool isBlank(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // One white-space separated word of the input, read as a decimal integer with
 // an optional sign. A word with anything else in it is not a number.
 Answer readAnswer(std::FILE* input) {
     Answer answer;
     int c = std::fgetc(input);
-    while (c != EOF && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'))
+    while (c != EOF && isBlank(c))
         c = std::fgetc(input);
     if (c == EOF) return answer;
-    while (c != EOF &&
-           !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')) {
-        if (answer.text.size() < 64) answer.text.push_back(static_cast<char>(c));
-        c = std::fgetc(input);
+    bool negative = false, digitsOnly = true;
+    int digits = 0, length = 0;
+    for (; c != EOF && !isBlank(c); c = std::fgetc(input), ++length) {
+        // The word is echoed in messages: control and non-ASCII bytes show as '?'.
+        if (answer.text.size() < 64)
+            answer.text.push_back(c > 32 && c < 127 ? static_cast<char>(c) : '?');
+        if (length == 0 && (c == '+' || c == '-')) {
+            negative = c == '-';
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+            if (answer.value > 99999999999999999LL)
+                answer.inRange = false;
+            else
+                answer.value = 10 * answer.value + (c - '0');
+        } else {
+            digitsOnly = false;
+        }
     }
-    const char* begin = answer.text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    answer.value = std::strtoll(begin, &end, 10);
-    const bool digitFirst = begin[0] >= '0' && begin[0] <= '9';
-    const bool signThenDigit =
-        (begin[0] == '+' || begin[0] == '-') && begin[1] >= '0' && begin[1] <= '9';
-    answer.kind =
-        (digitFirst || signThenDigit) && *end == '\0' ? AnswerKind::Number : AnswerKind::NotANumber;
-    answer.inRange = errno != ERANGE;
+    if (negative) answer.value = -answer.value;
+    answer.kind = digitsOnly && digits > 0 ? AnswerKind::Number : AnswerKind::NotANumber;
     return answer;
 }
 
@@ -434,7 +442,7 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
                 const Answer answer = readAnswer(input);
                 if (answer.kind == AnswerKind::EndOfInput) {
                     say("\nError: standard input ended before clue no. " +
-                        std::to_string(chosenCount_ + 1) + " was given; nothing was searched.\n");
+                        std::to_string(chosenCount_ + 1) + " was given.  Nothing was searched.\n");
                     return 1;
                 }
                 if (answer.kind == AnswerKind::NotANumber) {

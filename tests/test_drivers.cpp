@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,11 +215,11 @@ TEST_F(Drivers, AnswersThatEndOrAreNotNumbersStopTheRun) {
         const char* answers;
         const char* message;
     } cases[] = {
-        {"", "Enter clue: \nError: standard input ended before clue no. 1 was given; nothing was "
+        {"", "Enter clue: \nError: standard input ended before clue no. 1 was given.  Nothing was "
              "searched.\n"},
         {"11\n13\n", "Enter clue: 13 is not a valid clue.  Please choose from the above only.\n"
-                     "Enter clue: \nError: standard input ended before clue no. 2 was given; "
-                     "nothing was searched.\n"},
+                     "Enter clue: \nError: standard input ended before clue no. 2 was given.  "
+                     "Nothing was searched.\n"},
         {"eleven\n", "Enter clue: \nError: \"eleven\" is not a number; clue no. 1 must be given "
                      "as a cell code.  Nothing was searched.\n"},
         {"12abc\n", "Enter clue: \nError: \"12abc\" is not a number; clue no. 1 must be given as "
@@ -237,6 +238,27 @@ TEST_F(Drivers, AnswersThatEndOrAreNotNumbersStopTheRun) {
         }
     }
     EXPECT_FALSE(fileExists(base_ + "-2-puzzles-11.txt"));
+}
+
+TEST_F(Drivers, AnyAnswerTextEndsWithASearchOrAClearStop) {
+    // Generated answer streams of digits, signs, blanks, letters and bytes
+    // beyond ASCII: every run ends, either searched (0) or stopped (1).
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {21, 22}}, {});
+    const std::string alphabet = "0123456789+-  \n\t1121x\xff\x01";
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string answers;
+        const int length = static_cast<int>(random() % 40);
+        for (int i = 0; i < length; ++i)
+            answers += alphabet[random() % alphabet.size()];
+        const DriverRun run = runDriver(unavoidables, base_, 2, 0, 2, answers);
+        const bool searched = run.output.find("Finished.") != std::string::npos;
+        EXPECT_EQ(run.status, searched ? 0 : 1) << answers;
+        if (!searched) {
+            EXPECT_NE(run.output.find("Nothing was searched.\n"), std::string::npos) << answers;
+        }
+    }
 }
 
 TEST_F(Drivers, PuzzleFilesThatCannotBeCreatedOrWritten) {

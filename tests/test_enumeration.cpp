@@ -221,10 +221,20 @@ TEST(Enumeration, ProgressCountsBranchesCutForAnUnreachableSet) {
     const std::string directory = makeTempDirectory();
     ClueSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, directory + "/grid", 3, 100));
+    // With -stats each progress line is followed by the solver line, in its
+    // n/a form while nothing has been solved.
+    RunSettings::setStats(true);
     const std::string output = capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 0); });
+    RunSettings::reset();
     EXPECT_EQ(sweeper.progressDone(), 24);
     EXPECT_EQ(sweeper.puzzlesGenerated(), 0);
-    EXPECT_NE(output.find("\n23/24 (0 puzzles gen'd; 0 uniques found); ETTF "), std::string::npos);
+    EXPECT_NE(output.find("\n23/24 (0 puzzles gen'd; 0 uniques found); ETTF 0d 00h 00m\n   Time "
+                          "spent in solver: n/a (no puzzles run through solver so far).\n"),
+              std::string::npos);
+    int statisticsLines = 0;
+    for (const std::string& line : linesOf(output))
+        statisticsLines += line.rfind("   Time spent in solver: ", 0) == 0;
+    EXPECT_EQ(statisticsLines, 23);
 }
 
 TEST(Enumeration, ProgressDepthFollowsTheMcn) {
