@@ -120,9 +120,13 @@ TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
     }
     GridUnavoidables oversized = unavoidables;
     oversized.sets[0].size = 25;
-    ClueSweeper<1> refused;
-    capturedOutput([&] { EXPECT_FALSE(refused.prepare(oversized, "g", 5, 100)); });
-    EXPECT_EQ(refused.prepareFailureStatus(), 1);
+    GridUnavoidables overlapping = unavoidables;
+    overlapping.sets[1].cells[1] = 12; // {21, 12} meets {11, 12}
+    for (const GridUnavoidables* broken : {&oversized, &overlapping}) {
+        ClueSweeper<1> refused;
+        capturedOutput([&] { EXPECT_FALSE(refused.prepare(*broken, "g", 5, 100)); });
+        EXPECT_EQ(refused.prepareFailureStatus(), 1);
+    }
 
     // An object that was not set up refuses to run.
     EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(belowMcn.runSearch(0), 1); }),
