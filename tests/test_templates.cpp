@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ExactCoverModel.h"
+#include "core/RunSettings.h"
+#include "core/SolutionCounter.h"
 #include "support/TestSupport.h"
 #include "tools/templategen/MinimalSetFinder.h"
 #include "tools/templategen/PatternClass.h"
@@ -154,6 +157,8 @@ bool longTestsEnabled() {
 } // namespace
 
 TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCells) {
+    RunSettings::reset();
+    buildExactCoverModel();
     for (int t = 0; t < kTemplateCount; ++t) {
         const Template& entry = kTemplates[t];
         SCOPED_TRACE("template " + std::to_string(t + 1) + ": " + entryText(entry));
@@ -185,6 +190,11 @@ TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCel
         const Rearrangements found = rearrangements(cells, entry.groupCount);
         EXPECT_TRUE(found.another) << "not unavoidable";
         EXPECT_FALSE(found.keepsSomeCell) << "not minimal";
+        // It occurs in a grid: group g as digit g + 1 has a completion.
+        std::string puzzle(81, '0');
+        for (const Cell& cell : cells)
+            puzzle[9 * cell.row + cell.column] = static_cast<char>('1' + cell.group);
+        EXPECT_GE(countSolutions(puzzle.c_str()), 1) << "occurs in no grid";
     }
 }
 
