@@ -155,13 +155,13 @@ bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::st
 }
 
 template <int W> bool ClueSweeper<W>::searchable() const {
-    // Cell codes index the cell masks, sizes bound the cell lists, and the
-    // disjoint-set step chooses without exclusions because no cell is in two
-    // of the first mcn sets.
+    // Cell codes index the cell masks; sizes bound the cell lists and divide
+    // the random draws, so no set may be empty; the disjoint-set step chooses
+    // without exclusions because no cell is in two of the first mcn sets.
     bool inDisjointSet[100] = {};
     for (int i = 0; i < setCount_; ++i) {
         const SearchSet& set = sets_[i];
-        if (set.size < 0 || set.size > SearchSet::kMaxCells) return false;
+        if (set.size < 1 || set.size > SearchSet::kMaxCells) return false;
         for (int k = 0; k < set.size; ++k) {
             const int code = set.cells[k];
             if (!isCellCode(code)) return false;

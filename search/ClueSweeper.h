@@ -99,7 +99,8 @@ template <int W> class ClueSweeper {
     int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
 
   private:
-    // True when every set has 0..24 cells, all valid cell codes.
+    // True when every set has 1..24 cells, all valid cell codes, and the
+    // first mcn sets are pairwise disjoint.
     bool searchable() const;
     // Fills cellMasks, usedBits and reachableFrom from the additional sets.
     void buildCellMasks();

@@ -118,11 +118,12 @@ TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
                   "\nThere's something wrong ... \n");
         EXPECT_EQ(refused.prepareFailureStatus(), 1);
     }
-    GridUnavoidables oversized = unavoidables;
+    GridUnavoidables oversized = unavoidables, empty = unavoidables;
     oversized.sets[0].size = 25;
+    empty.sets[0].size = 0;
     GridUnavoidables overlapping = unavoidables;
     overlapping.sets[1].cells[1] = 12; // {21, 12} meets {11, 12}
-    for (const GridUnavoidables* broken : {&oversized, &overlapping}) {
+    for (const GridUnavoidables* broken : {&oversized, &empty, &overlapping}) {
         ClueSweeper<1> refused;
         capturedOutput([&] { EXPECT_FALSE(refused.prepare(*broken, "g", 5, 100)); });
         EXPECT_EQ(refused.prepareFailureStatus(), 1);
