@@ -1,0 +1,33 @@
+// Fuzz target of the set tool's command line: the input, split at NUL bytes,
+// is the argument vector after the program name.
+//
+// What must hold: the run ends with status -1 (usage text or an option
+// error), or goes on with the grid file named first, at most one of -p and
+// -mcn and at most one of -x and -dg.
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "apps/setprobe/ProbeRun.h"
+#include "core/RunSettings.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    silenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RunSettings::reset();
+    const ArgumentVector arguments("setprobe", data, size);
+    ProbeOptions options;
+    const auto status = parseProbeCommandLine(arguments.argc(), arguments.argv(), options);
+    fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
+    fuzzCheck(!RunSettings::pseudos() && !RunSettings::stats());
+    if (status) {
+        fuzzCheck(*status == -1);
+        return 0;
+    }
+    fuzzCheck(arguments.argc() >= 2);
+    fuzzCheck(options.gridFileName == arguments.arguments[1]);
+    fuzzCheck(!(options.printAll && options.mcnOnly));
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Fuzz target of the clue search's command line: the input, split at NUL
+// bytes, is the argument vector after the program name.
+//
+// What must hold: the run ends with status 0 or -1, or goes on with a clue
+// target of 7..30, a solve percentage of 0..100 and at most one of -x and -dg.
+#include <cstdint>
+
+#include "FuzzSupport.h"
+#include "apps/sweeper/CommandLine.h"
+#include "core/RunSettings.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    silenceStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    RunSettings::reset();
+    const ArgumentVector arguments("sweeper64", data, size);
+    SweeperOptions options;
+    const auto status =
+        parseSweeperCommandLine(arguments.argc(), arguments.argv(), "sweeper64", options);
+    fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
+    if (status) {
+        fuzzCheck(*status == 0 || *status == -1);
+        fuzzCheck(arguments.argc() >= 3 || *status == 0);
+        return 0;
+    }
+    fuzzCheck(arguments.argc() >= 3);
+    fuzzCheck(options.gridFileName == arguments.arguments[1]);
+    fuzzCheck(options.clueTarget >= 7 && options.clueTarget <= 30);
+    fuzzCheck(options.solvePercent >= 0 && options.solvePercent <= 100);
+    return 0;
+}
