@@ -1,0 +1,214 @@
+// The programs under faults: a search stopped by a signal leaves only
+// complete, valid puzzle lines behind; puzzle output on a full device ends
+// the run with the failure message and status 1; a cache write killed half-way
+// leaves the earlier cache file exactly as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SearchFixtures.h"
+#include "core/ExactCoverModel.h"
+#include "core/RunSettings.h"
+#include "support/TestSupport.h"
+#include "unavoidables/SetFile.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Starts the program (arguments[0] is its path) in `directory` with standard
+// input and output on /dev/null; returns its process id.
+pid_t startProgram(const std::string& directory, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Sends `signal`; a process still running five seconds later gets SIGKILL.
+// Returns the wait status.
+int stopProgram(pid_t pid, int signal) {
+    kill(pid, signal);
+    int status = 0;
+    for (int waited = 0; waited < 500; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(10ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::size_t lineCount(const std::string& path) {
+    const std::string text = readTextFile(path);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The cell codes of the last "   {...}" set offered at a prompt.
+CellList lastOfferedSet(const std::string& output) {
+    const std::string marker = "Please choose a clue from the following set:\n   {";
+    const std::size_t at = output.rfind(marker);
+    CellList cells;
+    if (at == std::string::npos) return cells;
+    int code = 0;
+    for (std::size_t i = at + marker.size(); i < output.size() && output[i] != '}'; ++i) {
+        if (output[i] == ',') {
+            cells.push_back(code);
+            code = 0;
+        } else {
+            code = 10 * code + (output[i] - '0');
+        }
+    }
+    cells.push_back(code);
+    return cells;
+}
+
+class Reliability : public testing::Test {
+  protected:
+    void SetUp() override {
+        RunSettings::reset();
+        buildExactCoverModel();
+        directory_ = makeTempDirectory();
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+    std::string directory_;
+};
+
+} // namespace
+
+TEST_F(Reliability, ASearchStoppedBySignalLeavesOnlyCompletePuzzleLines) {
+    // Thirty clues of the sample grid: unique puzzles and pseudo-puzzles are
+    // found and written many times a second, so the stop lands among writes.
+    const std::string grid = kExampleGrid;
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        const std::string directory = directory_ + "/" + std::to_string(signal);
+        std::filesystem::create_directory(directory);
+        writeTextFile(directory + "/grid.txt", grid + "\n");
+        const std::string uniques = directory + "/grid-30-puzzles.txt";
+        const std::string pseudos = directory + "/grid-pseudo-29-puzzles.txt";
+
+        const pid_t pid = startProgram(
+            directory, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick", "-pseudos"});
+        ASSERT_GT(pid, 0);
+        const auto deadline = std::chrono::steady_clock::now() + 600s;
+        while (lineCount(uniques) < 20 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        const int status = stopProgram(pid, signal);
+        // Killed while searching, not ended on its own.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+
+        for (const auto& [path, clues, completions] :
+             {std::tuple{uniques, 30, 1}, std::tuple{pseudos, 29, 2}}) {
+            const std::string text = readTextFile(path);
+            EXPECT_TRUE(text.empty() || text.back() == '\n') << path;
+            expectPuzzleLines(linesOf(text), grid, clues, completions);
+        }
+        EXPECT_GE(lineCount(uniques), 20u);
+    }
+}
+
+TEST_F(Reliability, PuzzleOutputOnAFullDeviceEndsWithTheFailure) {
+    if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // The branch of the 17-clue puzzle's grid that holds the puzzle: its
+    // first clues are found one prompt at a time, answering each offered set
+    // with the puzzle's clue in it.
+    const std::string grid = solvePuzzle(kPublic17);
+    writeTextFile(directory_ + "/grid17.txt", grid + "\n");
+    const std::string command = binaryPath("sweeper64") + " grid17.txt 17 -uquick -firstclues 99";
+    std::string answers, suffix;
+    ProgramResult run;
+    for (int round = 0; round < 40; ++round) {
+        run = runProgram(command, answers, directory_);
+        if (run.output.find("Enter clue: \nError: standard input ended") == std::string::npos)
+            break;
+        int answer = 0;
+        for (int code : lastOfferedSet(run.output))
+            if (answer == 0 && kPublic17[codeToPosition(code)] != '0') answer = code;
+        ASSERT_NE(answer, 0) << "an offered set holds no clue of the puzzle:\n" << run.output;
+        answers += std::to_string(answer);
+        answers += '\n';
+        suffix += '-';
+        suffix += std::to_string(answer);
+    }
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::string name = "grid17-17-puzzles" + suffix + ".txt";
+    ASSERT_EQ(readTextFile(directory_ + "/" + name), std::string(kPublic17) + "\n");
+
+    std::filesystem::remove(directory_ + "/" + name);
+    std::filesystem::create_symlink("/dev/full", directory_ + "/" + name);
+    const ProgramResult full = runProgram(command, answers, directory_);
+    EXPECT_EQ(full.exitStatus, 1);
+    std::string tail = "There are 1 17-puzzles in this branch (all puzzles were solved).\n"
+                       "\nAny puzzles or pseudo-puzzles found were saved to\n";
+    tail += name + " respectively grid17-pseudo-16-puzzles" + suffix + ".txt.\n";
+    tail += "Unable to open file " + name + " for writing.\n";
+    ASSERT_GE(full.output.size(), tail.size()) << full.output;
+    EXPECT_EQ(full.output.substr(full.output.size() - tail.size()), tail);
+}
+
+TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
+    // A cache large enough that writing it, a flushed line at a time, takes
+    // long enough to be killed in the middle.
+    const std::string path = directory_ + "/grid.unav.txt";
+    const UnavoidableSetList earlier{makeUnavoidableSet({12, 13, 72, 73}),
+                                     makeUnavoidableSet({11, 17, 21, 25, 35, 38, 97, 98})};
+    ASSERT_TRUE(writeSetFile(path, earlier));
+    const std::string earlierText = readTextFile(path);
+    UnavoidableSet everyCell;
+    for (int position = 0; position < 81; ++position)
+        everyCell.cells[everyCell.size++] = positionToCode(position);
+    const UnavoidableSetList large(100000, everyCell);
+
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(writeSetFile(path, large) ? 0 : 1);
+    // Kill the writer as soon as its temporary file has content.
+    std::string temporary;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::error_code gone; // the file may be renamed while it is looked at
+        for (const auto& entry : std::filesystem::directory_iterator(directory_, gone)) {
+            const auto size = std::filesystem::file_size(entry.path(), gone);
+            if (entry.path().string() != path && !gone && size > 0)
+                temporary = entry.path().string();
+        }
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it could be killed";
+
+    // The half-written lines stay in the temporary file; the cache is intact.
+    ASSERT_FALSE(temporary.empty());
+    EXPECT_LT(readTextFile(temporary).size(), 100000u * 244u);
+    EXPECT_EQ(readTextFile(path), earlierText);
+    UnavoidableSetList readBack;
+    EXPECT_EQ(readSetFile(path, readBack), 2);
+    EXPECT_EQ(readBack, earlier);
+
+    // The next run that gets to the end replaces the cache whole.
+    const UnavoidableSetList later{makeUnavoidableSet({24, 25, 64, 65})};
+    ASSERT_TRUE(writeSetFile(path, later));
+    readBack.clear();
+    EXPECT_EQ(readSetFile(path, readBack), 1);
+    EXPECT_EQ(readBack, later);
+}
