@@ -83,6 +83,7 @@ report() {
 }
 
 failed=0
+passed=0
 if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
     declare -A pids
     for target in "${targets[@]}"; do
@@ -93,14 +94,15 @@ if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then
         status=0
         wait "${pids[$target]}" || status=$?
         report "$target" "$status"
-        [ "$status" -eq 0 ] || failed=1
+        if [ "$status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
     done
 else
     for target in "${targets[@]}"; do
         status=0
         run_target "$target" || status=$?
         report "$target" "$status"
-        [ "$status" -eq 0 ] || failed=1
+        if [ "$status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
     done
 fi
-exit $failed
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
