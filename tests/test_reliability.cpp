@@ -1,11 +1,13 @@
 // The programs under faults: a search stopped by a signal leaves only
 // complete, valid puzzle lines behind; puzzle output on a full device ends
 // the run with the failure message and status 1; a cache write killed half-way
-// leaves the earlier cache file exactly as it was.
+// leaves the earlier cache file exactly as it was; a line without end (a
+// binary file, a device) does not fill the memory of the readers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +57,40 @@ int stopProgram(pid_t pid, int signal) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return status;
+}
+
+// Runs the program with `bytes` on its standard input (a pipe) and the
+// output on /dev/null; returns its peak resident size in KiB, or -1 when it
+// did not end with status 0.
+long peakResidentKiB(const std::vector<std::string>& arguments, const std::string& directory,
+                     std::size_t byteCount, char byte) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (chdir(directory.c_str()) != 0 || null < 0 || dup2(pipeEnds[0], 0) < 0 ||
+            dup2(null, 1) < 0)
+            _exit(127);
+        close(pipeEnds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[0]);
+    const std::string block(1 << 16, byte);
+    for (std::size_t sent = 0; sent < byteCount; sent += block.size())
+        if (write(pipeEnds[1], block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+            break;
+    close(pipeEnds[1]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return usage.ru_maxrss;
 }
 
 std::size_t lineCount(const std::string& path) {
@@ -211,4 +247,36 @@ TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
     readBack.clear();
     EXPECT_EQ(readSetFile(path, readBack), 1);
     EXPECT_EQ(readBack, later);
+}
+
+TEST_F(Reliability, ALineWithoutEndDoesNotFillTheMemory) {
+    // 256 MiB without a line feed, as the grid file and as the external set
+    // file. Both readers look at no more than the start of a line.
+    writeTextFile(directory_ + "/grid.txt", std::string(kExampleGrid) + "\n");
+    const std::size_t lineBytes = std::size_t{256} << 20;
+    const std::string setprobe = binaryPath("setprobe");
+    const long usual =
+        peakResidentKiB({setprobe, "grid.txt", "-uquick", "-mcn"}, directory_, 0, '1');
+    ASSERT_GT(usual, 0);
+    for (const auto& arguments :
+         {std::vector<std::string>{setprobe, "/dev/stdin", "-uquick"},
+          std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"}}) {
+        SCOPED_TRACE(arguments[1]);
+        const long peak = peakResidentKiB(arguments, directory_, lineBytes, '1');
+        ASSERT_GT(peak, 0);
+        EXPECT_LT(peak, usual + 32 * 1024) << "usual peak " << usual << " KiB";
+    }
+}
+
+TEST_F(Reliability, SetLinesBeyondTheLengthLimitGiveNoSet) {
+    // A count line padded with blanks to the limit is still read; one
+    // character more and the line gives no set, but the lines after it do.
+    const std::string set = "4 0 1 9 10";
+    const std::string atLimit = set + std::string(4096 - set.size(), ' ');
+    const std::string path = directory_ + "/sets.txt";
+    writeTextFile(path, atLimit + "\n" + atLimit + " \n{13,14}\n");
+    UnavoidableSetList list;
+    EXPECT_EQ(readSetFile(path, list), 3);
+    EXPECT_EQ(list, (UnavoidableSetList{makeUnavoidableSet({11, 12, 21, 22}),
+                                        makeUnavoidableSet({13, 14})}));
 }

@@ -72,6 +72,25 @@ bool parseCountLine(const std::string& line, std::size_t at, UnavoidableSet& set
     return true;
 }
 
+// The longest line a set can take, with room to spare: 81 codes of the brace
+// form are 244 characters. Longer lines are no sets.
+constexpr std::size_t kMaxLineLength = 4096;
+
+// Reads the next line without its line feed into `line`, keeping at most
+// kMaxLineLength + 1 characters, so that a line without end (a binary file, a
+// device) cannot fill the memory. False at the end of the file when no
+// character is left.
+bool readBoundedLine(std::streambuf& in, std::string& line) {
+    using Traits = std::streambuf::traits_type;
+    line.clear();
+    Traits::int_type ch = in.sbumpc();
+    if (Traits::eq_int_type(ch, Traits::eof())) return false;
+    for (; !Traits::eq_int_type(ch, Traits::eof()) && Traits::to_char_type(ch) != '\n';
+         ch = in.sbumpc())
+        if (line.size() <= kMaxLineLength) line.push_back(Traits::to_char_type(ch));
+    return true;
+}
+
 } // namespace
 
 std::string deriveCacheFileName(const std::string& gridFileName) {
@@ -91,8 +110,9 @@ int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
     if (!in) return -1;
     int linesRead = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while (readBoundedLine(*in.rdbuf(), line)) {
         ++linesRead;
+        if (line.size() > kMaxLineLength) continue;
         std::size_t at = 0;
         while (at < line.size() && isBlank(line[at]))
             ++at;

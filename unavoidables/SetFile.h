@@ -17,10 +17,10 @@ std::string deriveCacheFileName(const std::string& gridFileName);
 
 // Appends one set per well-formed line to the list, cells sorted, and returns
 // the number of lines read (0 for an empty file), or -1 when the file cannot
-// be opened (or is a directory). Lines may have any length and may end in CR LF. A line that
-// breaks the format (a brace line without its closing brace or with a code
-// digit outside 1..9, more than 81 cells, a count outside 0..81, a position
-// outside 0..80) gives no set but still counts as read. The sets are not
+// be opened (or is a directory). Lines may end in CR LF. A line that breaks
+// the format (a brace line without its closing brace or with a code digit
+// outside 1..9, more than 81 cells, a count outside 0..81, a position outside
+// 0..80, more than 4096 characters) gives no set but still counts as read. The sets are not
 // checked against any grid; the caller normalises the list.
 int readSetFile(const std::string& fileName, UnavoidableSetList& list);
 

@@ -47,18 +47,27 @@ void endLine() {
     std::fflush(stdout);
 }
 
-// Reads one line of any length, without its line end (LF or CR LF). False at
-// the end of the file when no character is left.
+// Characters of a grid line kept: only the first 81 are looked at, and a
+// line without end (a binary file, a device) must not fill the memory.
+constexpr std::size_t kKeptCharacters = 128;
+
+// Reads one line of any length, without its line end (LF or CR LF), keeping
+// at most kKeptCharacters of it. False at the end of the file when no
+// character is left.
 bool readLine(std::FILE* file, std::string& line) {
     line.clear();
     int ch;
     bool any = false;
+    std::size_t length = 0;
     while ((ch = std::fgetc(file)) != EOF) {
         any = true;
         if (ch == '\n') break;
-        line.push_back(static_cast<char>(ch));
+        if (line.size() < kKeptCharacters) line.push_back(static_cast<char>(ch));
+        ++length;
     }
-    if (!line.empty() && line.back() == '\r' && ch == '\n') line.pop_back();
+    // A cut line keeps more than 81 characters, so its end does not matter.
+    if (length == line.size() && !line.empty() && line.back() == '\r' && ch == '\n')
+        line.pop_back();
     return any;
 }
 
