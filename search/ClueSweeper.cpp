@@ -14,7 +14,6 @@
 #include <ctime>
 
 #include "core/RunSettings.h"
-#include "core/SolutionCounter.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -112,6 +111,7 @@ template <int W>
 bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::string& baseName,
                              int clueTarget, int solvePercent) {
     unavoidables_ = &unavoidables;
+    counter_ = FastCounter(RunSettings::ruleSet());
     sets_ = unavoidables.sets.data();
     mcn_ = unavoidables.mcn;
     // The mask carries at most 64 * W additional sets and the search reads no
@@ -302,10 +302,9 @@ template <int W> void ClueSweeper<W>::completeFree(int start) {
 }
 
 template <int W> int ClueSweeper<W>::countCompletions(const char* puzzle, int limit) {
-    if (limit == 3) setSolutionLimitThree();
-    const int completions = countSolutions(puzzle);
-    if (limit == 3) setSolutionLimitTwo();
-    return completions;
+    // Every clue comes from the grid, so the grid is one completion; the
+    // counter only has to look for another.
+    return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, nullptr);
 }
 
 template <int W> void ClueSweeper<W>::testCandidate() {

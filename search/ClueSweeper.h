@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/FastCounter.h"
 #include "search/CellSet.h"
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
@@ -119,6 +120,7 @@ template <int W> class ClueSweeper {
     void printSolverStatistics() const;
 
     const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
+    FastCounter counter_{RuleSet::Standard};          // leaf counter; rules set in prepare
     const SearchSet* sets_ = nullptr;                // unavoidables_->sets
     int setCount_ = 0;                               // records of sets_ the search uses
     int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/SolutionCounter.h"
+#include "core/FastCounter.h"
 
 
 const int kCodeToPosition[100] = {
@@ -36,7 +36,9 @@ bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
     std::copy(gridText, gridText + 81, puzzle);
     puzzle[81] = '\0';
     for (int k = 0; k < set.size; ++k) puzzle[codeToPosition(set.cells[k])] = '0';
-    return countSolutions(puzzle) > 1;
+    // The grid itself is one completion; the set is unavoidable exactly when
+    // there is another.
+    return countWithKnownSolutionFast(puzzle, gridText) > 1;
 }
 
 void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText) {
