@@ -34,7 +34,10 @@ std::string usageText(const std::string& program) {
            "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
            "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
            "\n"
-           "-stats -- print some statistics (currently only one item: time spent in solver)";
+           "-stats -- print some statistics (currently only one item: time spent in solver)\n"
+           "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"
+           "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
+           "-learn -- also prune the search with unavoidable sets learned on the way";
 }
 
 const char* const kClueCountMessage =
@@ -78,6 +81,10 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
         {"missing.txt 20 -firstclues", "Error: must specify number of clues to fix.\n", 255},
         {"missing.txt 20 -x -dg", kBothRulesMessage, 255},
         {"missing.txt 20 -dg -x", kBothRulesMessage, 255},
+        {"missing.txt 20 -threads", "Error: must specify number of threads.\n", 255},
+        {"missing.txt 20 -threads -2", "Error: number of threads must be 0 or more.\n", 255},
+        {"missing.txt 20 -branches", "Error: must specify number of clues of the branches.\n", 255},
+        {"missing.txt 20 -threads 0 -branches 3 -learn", "Unable to open file missing.txt.\n", 1},
         {"missing.txt 20 -X -pseudos -stats -bogus -dg -x",
          "Ignoring unknown command-line argument -X.\n"
          "Ignoring unknown command-line argument -bogus.\n" +

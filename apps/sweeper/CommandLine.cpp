@@ -33,7 +33,10 @@ void printUsage(const std::string& program) {
                 "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
                 "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
                 "\n"
-                "-stats -- print some statistics (currently only one item: time spent in solver)",
+                "-stats -- print some statistics (currently only one item: time spent in solver)\n"
+                "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"
+                "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
+                "-learn -- also prune the search with unavoidable sets learned on the way",
                 program.c_str());
     std::fflush(stdout);
 }
@@ -104,6 +107,16 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
             RunSettings::setFullUnavoidables(false);
         } else if (argument == "-stats") {
             RunSettings::setStats(true);
+        } else if (argument == "-threads") {
+            if (i + 1 >= argc) return fail("Error: must specify number of threads.\n");
+            const char* value = argv[++i];
+            if (value[0] < '0' || value[0] > '9') return fail("Error: number of threads must be 0 or more.\n");
+            options.threads = leadingInteger(value);
+        } else if (argument == "-branches") {
+            if (i + 1 >= argc) return fail("Error: must specify number of clues of the branches.\n");
+            options.branchDepth = leadingInteger(argv[++i]);
+        } else if (argument == "-learn") {
+            options.learn = true;
         } else {
             std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
             std::fflush(stdout);

@@ -13,6 +13,9 @@ struct SweeperOptions {
     std::optional<std::string> externalFileName; // -unav
     int firstClues = 0;                          // -firstclues: clues entered by hand
     bool random = false;                         // -random
+    int threads = 1;                             // -threads: workers, 0 = one per core
+    std::optional<int> branchDepth;              // -branches: list the branches of this depth
+    bool learn = false;                          // -learn: prune with learned sets
 };
 
 // Reads the arguments into `options` and RunSettings, printing every message.
