@@ -214,24 +214,33 @@ TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
         everyCell.cells[everyCell.size++] = positionToCode(position);
     const UnavoidableSetList large(100000, everyCell);
 
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(writeSetFile(path, large) ? 0 : 1);
-    // Kill the writer as soon as its temporary file has content.
+    // Kill the writer as soon as its temporary file has content. A writer
+    // that got to the end first (a busy machine may hold this process back
+    // that long) leaves nothing to check, so the earlier cache is put back
+    // and the write tried again.
     std::string temporary;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::error_code gone; // the file may be renamed while it is looked at
-        for (const auto& entry : std::filesystem::directory_iterator(directory_, gone)) {
-            const auto size = std::filesystem::file_size(entry.path(), gone);
-            if (entry.path().string() != path && !gone && size > 0)
-                temporary = entry.path().string();
+    bool killedMidWay = false;
+    for (int attempt = 0; attempt < 5 && !killedMidWay; ++attempt) {
+        ASSERT_TRUE(writeSetFile(path, earlier));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) _exit(writeSetFile(path, large) ? 0 : 1);
+        temporary.clear();
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (temporary.empty() && std::chrono::steady_clock::now() < deadline) {
+            std::error_code gone; // the file may be renamed while it is looked at
+            for (const auto& entry : std::filesystem::directory_iterator(directory_, gone)) {
+                const auto size = std::filesystem::file_size(entry.path(), gone);
+                if (entry.path().string() != path && !gone && size > 0)
+                    temporary = entry.path().string();
+            }
         }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        killedMidWay = WIFSIGNALED(status);
     }
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it could be killed";
+    ASSERT_TRUE(killedMidWay) << "the writer always ended before it could be killed";
 
     // The half-written lines stay in the temporary file; the cache is intact.
     ASSERT_FALSE(temporary.empty());
