@@ -94,6 +94,10 @@ void printAlreadyRun() {
     say("modifications to ClueSweeper).");
 }
 
+void addPosition(CellSet& cells, int position) {
+    cells.words[position >> 5] |= 1u << (position & 31);
+}
+
 std::vector<std::uint8_t> lowestZeroBitTable() {
     std::vector<std::uint8_t> table(65536);
     for (int value = 0; value < 65536; ++value) {
@@ -127,6 +131,7 @@ bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::st
     solverTimer_.reset();
     searchTimer_.reset();
     pseudoPuzzles_.clear();
+    learned_.clear();
 
     ready_ = false;
     prepareFailureStatus_ = 1;
@@ -254,6 +259,13 @@ template <int W> void ClueSweeper<W>::searchDisjoint() {
 }
 
 template <int W> void ClueSweeper<W>::searchUnhit() {
+    const bool prune = learnPrunes() && learned_.size() > 0;
+    // Every cell outside excludedCells can still become a clue here.
+    if (prune && chosenCount_ < clueTarget_) {
+        const CellSet& excluded = excludedCells_;
+        const CellSet choosable = {{~excluded.words[0], ~excluded.words[1], ~excluded.words[2]}};
+        if (learnedSetCuts(choosable)) return;
+    }
     const UnhitSet unhit = firstUnhitSet();
     if (unhit.allHit) {
         if (chosenCount_ == clueTarget_) {
@@ -264,6 +276,13 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
         for (int position = 0; position < 81; ++position)
             if (!excludedCells_.contains(position))
                 freeCells_[freeCount_++] = positionToCode(position);
+        if (learnPrunes()) {
+            freeSuffix_[freeCount_].clear();
+            for (int i = freeCount_ - 1; i >= 0; --i) {
+                freeSuffix_[i] = freeSuffix_[i + 1];
+                addPosition(freeSuffix_[i], codeToPosition(freeCells_[i]));
+            }
+        }
         completeFree(0);
         return;
     }
@@ -283,6 +302,8 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
 }
 
 template <int W> void ClueSweeper<W>::completeFree(int start) {
+    // The free completion chooses only from freeCells[start..].
+    if (learnPrunes() && learned_.size() > 0 && learnedSetCuts(freeSuffix_[start])) return;
     if (chosenCount_ == clueTarget_ - 1) {
         // The last clue is written in place; the leaf reads clueTarget entries.
         for (int i = start; i < freeCount_; ++i) {
@@ -301,19 +322,45 @@ template <int W> void ClueSweeper<W>::completeFree(int start) {
     }
 }
 
-template <int W> int ClueSweeper<W>::countCompletions(const char* puzzle, int limit) {
+template <int W>
+int ClueSweeper<W>::countCompletions(const char* puzzle, int limit, std::uint32_t* difference) {
     // Every clue comes from the grid, so the grid is one completion; the
     // counter only has to look for another.
-    return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, nullptr);
+    return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, difference);
+}
+
+template <int W> CellSet ClueSweeper<W>::stackCells() const {
+    CellSet cells;
+    for (int i = 0; i < chosenCount_; ++i)
+        addPosition(cells, codeToPosition(chosen_[i].cell));
+    return cells;
+}
+
+template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellSet& choosable) {
+    CellSet open = stackCells();
+    open.add(choosable.words);
+    return learned_.missedBy(open);
 }
 
 template <int W> void ClueSweeper<W>::testCandidate() {
+    // A candidate that misses a learned set has a second completion. Under
+    // -learn it is cut like a branch and never counted; otherwise it is a
+    // generated candidate like any other (the -solve draw included) that
+    // only skips the counter, as if the count had been 2.
+    const bool learning = leafFilter_ || learnPrunes();
+    CellSet clues;
+    if (learning && learned_.size() > 0) {
+        for (int i = 0; i < clueTarget_; ++i)
+            addPosition(clues, codeToPosition(chosen_[i].cell));
+        if (learnPrunes() && learned_.missedBy(clues)) return;
+    }
     ++counts_.generated;
     if (observer_) observer_(chosen_, clueTarget_);
     if (solvePercent_ < 100) {
         if (solvePercent_ == 0) return;
         if (static_cast<int>(random_() % 100) >= solvePercent_) return;
     }
+    if (leafFilter_ && !learnPrunes() && learned_.size() > 0 && learned_.missedBy(clues)) return;
 
     const char* grid = unavoidables_->gridText;
     std::memset(puzzleText_, '0', 81);
@@ -322,12 +369,19 @@ template <int W> void ClueSweeper<W>::testCandidate() {
         puzzleText_[position] = grid[position];
     }
 
+    std::uint32_t difference[3] = {};
     solverTimer_.start();
-    const int completions = countCompletions(puzzleText_, 2);
+    const int completions = countCompletions(puzzleText_, 2, learning ? difference : nullptr);
     ++puzzlesSolved_;
     solverTimer_.stop();
 
-    if (completions >= 2) return;
+    if (completions >= 2) {
+        if (learning) {
+            if (learned_.add(difference) && learnedObserver_)
+                learnedObserver_(learned_.set(0), chosen_, clueTarget_);
+        }
+        return;
+    }
     if (completions != 1) {
         sayf("cCompletions = %d\n", completions);
         sayf("\nSomething's wrong -- found a puzzle with no solutions or an inavlid puzzle (this\n"
@@ -505,6 +559,7 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     } else {
         say("A full search was done (all puzzles were enumerated).\n");
     }
+    if (learn_) say(learnedPruningLine(learnPrunes()));
     say("\n");
     say(resultMessages(fixedCount > 0, solvePercent_, clueTarget_, counts_));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
@@ -573,6 +628,7 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
 
     say("\nFinished searching 25% of tuples randomly.\nTotal computation time was " +
         formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
+    if (learn_) say(learnedPruningLine(learnPrunes()));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          puzzleFileName(baseName_, clueTarget_, false, {}).c_str(),
          puzzleFileName(baseName_, clueTarget_, true, {}).c_str());

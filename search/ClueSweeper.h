@@ -24,6 +24,7 @@
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
+#include "search/LearnedSets.h"
 #include "search/PuzzleFile.h"
 #include "search/SearchReport.h"
 #include "search/SearchTimer.h"
@@ -49,6 +50,10 @@ template <int W> class ClueSweeper {
     // Sees every candidate that reaches the leaf test: the clue stack and its
     // clueTarget entries. Used to check the enumeration against its twin.
     using CandidateObserver = std::function<void(const ChosenClue* chosen, int clueCount)>;
+    // Sees every set the leaf test learns, with the clues of the candidate
+    // whose second completion gave it.
+    using LearnedSetObserver =
+        std::function<void(const CellSet& learned, const ChosenClue* chosen, int clueCount)>;
 
     // Sets up a search for clueTarget clues. False when clueTarget is below
     // the MCN, or when the sets or clueTarget (0..81) cannot be searched: the
@@ -82,6 +87,18 @@ template <int W> class ClueSweeper {
     void setCandidateObserver(CandidateObserver observer) { observer_ = std::move(observer); }
     // Replaces the clock seed of prepare, for runs that must repeat.
     void seedRandom(unsigned seed) { random_.seed(seed); }
+    // The leaf filter (on by default): a candidate that misses a learned set
+    // is not unique and skips the counter. Off gives the plain leaf test.
+    void setLeafFilter(bool on) { leafFilter_ = on; }
+    // -learn: learned sets also cut branches that can only give candidates
+    // missing them. Takes effect only when every candidate is solved, since
+    // a sampled search draws once per generated candidate.
+    void setLearn(bool on) { learn_ = on; }
+    bool learnPrunes() const { return learn_ && solvePercent_ == 100; }
+    void setLearnedSetObserver(LearnedSetObserver observer) {
+        learnedObserver_ = std::move(observer);
+    }
+    const LearnedSets& learnedSets() const { return learned_; }
 
     int clueTarget() const { return clueTarget_; }
     int chosenCount() const { return chosenCount_; }
@@ -109,7 +126,13 @@ template <int W> class ClueSweeper {
     bool allHitFrom(int setIndex) const;
     // The one call of the completion counter: completions of the puzzle up
     // to `limit` (2, or 3 for the pseudo-puzzle tests), -1 for clashing clues.
-    int countCompletions(const char* puzzle, int limit);
+    // With `difference`, the cells where a second completion differs from the grid.
+    int countCompletions(const char* puzzle, int limit, std::uint32_t* difference = nullptr);
+    // The cells of the first chosenCount stack entries.
+    CellSet stackCells() const;
+    // -learn: true when the clues on the stack together with `choosable`
+    // miss a learned set, so no candidate below can be unique.
+    bool learnedSetCuts(const CellSet& choosable);
     void testPseudoPuzzles(const FoundPuzzle& unique);
     void runUnderFixedClues();
     // Opens the puzzle files; false (after the message) when one cannot be created.
@@ -153,6 +176,12 @@ template <int W> class ClueSweeper {
     std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudoPuzzles_; // pseudo-puzzles written
     std::mt19937 random_;        // solve-percentage and tuple draws
     CandidateObserver observer_; // sees each candidate, when set
+
+    LearnedSets learned_;                // sets the leaf test found on the way
+    bool leafFilter_ = true;             // candidates missing a learned set skip the counter
+    bool learn_ = false;                 // -learn: learned sets cut branches too
+    CellSet freeSuffix_[82];             // -learn: cells of freeCells[i..] for each i
+    LearnedSetObserver learnedObserver_; // sees each learned set, when set
 };
 
 extern template class ClueSweeper<1>;

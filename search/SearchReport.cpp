@@ -79,6 +79,13 @@ std::string solverStatisticsLine(std::int64_t puzzlesSolved, long double solverS
                   static_cast<double>(share), static_cast<long long>(rate));
 }
 
+std::string learnedPruningLine(bool pruned) {
+    return pruned
+               ? "Learned unavoidable sets pruned the search (-learn): fewer puzzles were gen'd.\n"
+               : "Learned unavoidable sets did not prune: -learn prunes only when all puzzles "
+                 "are solved.\n";
+}
+
 std::string resultMessages(bool branch, int solvePercent, int clueTarget,
                            const SearchCounts& counts) {
     const int n = clueTarget;

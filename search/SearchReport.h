@@ -32,6 +32,10 @@ std::string randomProgressLine(double sharePercent, const SearchCounts& counts, 
 std::string solverStatisticsLine(std::int64_t puzzlesSolved, long double solverSeconds,
                                  long double searchSeconds);
 
+// The line both drivers add to their final report under -learn: whether
+// learned sets pruned the search, and so lowered the candidate count.
+std::string learnedPruningLine(bool pruned);
+
 // The result messages of the exhaustive driver's report, by scope (a branch
 // of fixed first clues or the full search), solve percentage and counts.
 std::string resultMessages(bool branch, int solvePercent, int clueTarget,

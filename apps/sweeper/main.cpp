@@ -36,5 +36,6 @@ int main(int argc, char** argv) {
     ClueSweeper<kMaskWords> sweeper;
     if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
         return 0;
+    sweeper.setLearn(options.learn);
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
 }

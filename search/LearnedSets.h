@@ -1,0 +1,97 @@
+// LearnedSets: a small store of unavoidable sets learned by the leaf test.
+// When the counter finds a second completion of a candidate, the cells where
+// it differs from the grid form an unavoidable set that none of the
+// candidate's clues hits; any later candidate, or any branch whose clues and
+// still-choosable cells together miss such a set, cannot be a unique puzzle.
+//
+// Invariants: 0 <= size() <= kCapacity; every entry is a nonempty cell set
+// over positions 0..80 (bits 81..95 clear) with its cell count; entries are
+// ordered most recently useful first (a set that rejects something moves to
+// the front, a new set enters at the front); no entry contains a set added
+// after it. Fixed storage, nothing is allocated, so each search state can own
+// one and copy it freely.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/BitOps.h"
+#include "search/CellSet.h"
+
+class LearnedSets {
+  public:
+    static constexpr int kCapacity = 32;
+    // A full store evicts the largest of its last kEvictWindow entries: small
+    // sets are missed by more candidates, recently useful ones by neighbours.
+    static constexpr int kEvictWindow = 8;
+
+    void clear() { count_ = 0; }
+    int size() const { return count_; }
+    const CellSet& set(int index) const { return entries_[index].cells; }
+    int setSize(int index) const { return entries_[index].size; }
+
+    // True when some stored set shares no cell with `open` (the cells that
+    // are or can still become clues). The set found moves to the front, since
+    // the next candidates, neighbours of this one, are likely to miss it too.
+    bool missedBy(const CellSet& open) {
+        for (int i = 0; i < count_; ++i) {
+            const CellSet& cells = entries_[i].cells;
+            if (((cells.words[0] & open.words[0]) | (cells.words[1] & open.words[1]) |
+                 (cells.words[2] & open.words[2])) == 0) {
+                promote(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Stores the cell set `cells` (96 bits, the layout of CellSet). Stored
+    // sets that contain it are dropped: every candidate missing them misses
+    // the new one too. An empty set is ignored; true when the set was stored
+    // (it is then set(0)).
+    bool add(const std::uint32_t cells[3]) {
+        const int size = bitCount(cells[0]) + bitCount(cells[1]) + bitCount(cells[2] & kLastWord);
+        if (size == 0) return false;
+        int kept = 0;
+        for (int i = 0; i < count_; ++i) {
+            const CellSet& stored = entries_[i].cells;
+            const bool containsNew = (cells[0] & ~stored.words[0]) == 0 &&
+                                     (cells[1] & ~stored.words[1]) == 0 &&
+                                     (cells[2] & kLastWord & ~stored.words[2]) == 0;
+            if (!containsNew) entries_[kept++] = entries_[i];
+        }
+        count_ = kept;
+        if (count_ == kCapacity) {
+            int victim = kCapacity - 1;
+            for (int i = kCapacity - 1; i >= kCapacity - kEvictWindow; --i)
+                if (entries_[i].size > entries_[victim].size) victim = i;
+            std::copy(entries_ + victim + 1, entries_ + count_, entries_ + victim);
+            --count_;
+        }
+        std::copy_backward(entries_, entries_ + count_, entries_ + count_ + 1);
+        entries_[0].cells.words[0] = cells[0];
+        entries_[0].cells.words[1] = cells[1];
+        entries_[0].cells.words[2] = cells[2] & kLastWord;
+        entries_[0].size = size;
+        ++count_;
+        return true;
+    }
+
+  private:
+    static constexpr std::uint32_t kLastWord = (1u << 17) - 1; // positions 64..80
+
+    struct Entry {
+        CellSet cells; // the unavoidable set
+        int size = 0;  // its number of cells
+    };
+
+    void promote(int index) {
+        if (index == 0) return;
+        const Entry found = entries_[index];
+        std::copy_backward(entries_, entries_ + index, entries_ + index + 1);
+        entries_[0] = found;
+    }
+
+    Entry entries_[kCapacity]; // [0, count_) in use, most recently useful first
+    int count_ = 0;            // entries in use
+};
