@@ -22,6 +22,15 @@ public:
     static void setPseudos(bool on) { set(kPseudos, on); }
     static void setStats(bool on) { set(kStats, on); }
 
+    // Turns on Sudoku-X or Sudoku-DG rules as "-x" and "-dg" ask; false, with
+    // nothing changed, when the other of the two is already on.
+    static bool chooseRules(RuleSet rules) {
+        if (rules == RuleSet::X ? dgRules() : xRules()) return false;
+        if (rules == RuleSet::X) setXRules(true);
+        if (rules == RuleSet::DG) setDgRules(true);
+        return true;
+    }
+
     // Standard when both rule flags are off; X wins if both were ever on.
     static RuleSet ruleSet() {
         return xRules() ? RuleSet::X : dgRules() ? RuleSet::DG : RuleSet::Standard;

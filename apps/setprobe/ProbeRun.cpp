@@ -174,14 +174,9 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
             if (options.mcnOnly)
                 return fail("Error: cannot use both -p and -mcn simultaneously.\n");
             options.printAll = true;
-        } else if (argument == "-x") {
-            if (RunSettings::dgRules())
+        } else if (argument == "-x" || argument == "-dg") {
+            if (!RunSettings::chooseRules(argument == "-x" ? RuleSet::X : RuleSet::DG))
                 return fail("Error: cannot use both -x and -dg simultaneously.\n");
-            RunSettings::setXRules(true);
-        } else if (argument == "-dg") {
-            if (RunSettings::xRules())
-                return fail("Error: cannot use both -x and -dg simultaneously.\n");
-            RunSettings::setDgRules(true);
         } else if (argument == "-uquick") {
             RunSettings::setFullUnavoidables(false);
         } else {

@@ -91,14 +91,9 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
         } else if (argument == "-firstclues") {
             if (i + 1 >= argc) return fail("Error: must specify number of clues to fix.\n");
             options.firstClues = leadingInteger(argv[++i]);
-        } else if (argument == "-x") {
-            if (RunSettings::dgRules())
+        } else if (argument == "-x" || argument == "-dg") {
+            if (!RunSettings::chooseRules(argument == "-x" ? RuleSet::X : RuleSet::DG))
                 return fail("Error: cannot use both -x and -dg simultaneously.\n");
-            RunSettings::setXRules(true);
-        } else if (argument == "-dg") {
-            if (RunSettings::xRules())
-                return fail("Error: cannot use both -x and -dg simultaneously.\n");
-            RunSettings::setDgRules(true);
         } else if (argument == "-random") {
             options.random = true;
         } else if (argument == "-pseudos") {
