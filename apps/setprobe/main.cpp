@@ -2,6 +2,7 @@
 // a file, find the grid's unavoidable sets and report their count, the MCN and
 // one maximum disjoint collection (or every set, or only the MCN).
 #include <cstdio>
+#include <new>
 
 #include "apps/setprobe/ProbeRun.h"
 #include "core/ExactCoverModel.h"
@@ -19,7 +20,14 @@ int main(int argc, char** argv) {
     }
     lowerProcessPriority();
     buildExactCoverModel();
-    const int status = runGridLoop(gridFile, options);
+    int status = 1;
+    try {
+        status = runGridLoop(gridFile, options);
+    } catch (const std::bad_alloc&) {
+        // A set file of a great many sets can ask for more memory than there is.
+        std::printf("\nError: out of memory (too many unavoidable sets?).\n");
+        std::fflush(stdout);
+    }
     std::fclose(gridFile);
     return status;
 }
