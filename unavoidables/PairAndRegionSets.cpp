@@ -158,6 +158,184 @@ class CompletionEnumerator {
 };
 
 // ---------------------------------------------------------------------------
+// Quick enumerator: a depth-first search over the empty cells alone. Each
+// level holds, per digit, the open cells that may still take it as a bit
+// mask over the empty cells, so the digits of every open cell are counted at
+// once by a few word operations, bit-sliced over the nine masks. Cells left
+// with one digit are filled at once; otherwise the search branches on an open
+// cell with the fewest digits. It finds the same completions as the
+// exact-cover search above, in another order.
+
+constexpr int kMostQuickEmptyCells = 64; // one bit per empty cell in a word
+
+// The whole state of a level, copied onto the next.
+struct OpenCells {
+    std::uint64_t open;      // empty cells not yet filled on this path
+    std::uint64_t allows[9]; // per digit d - 1: the open cells no filled peer stops from taking d
+    std::uint64_t changed;   // filled cells whose digit differs from the compared grid's
+};
+
+class QuickCompletionSearch {
+  public:
+    enum class Setup {
+        ready,       // run() enumerates the completions
+        none,        // a value outside 0..9 or two clashing givens: no completion
+        tooManyEmpty // more than kMostQuickEmptyCells empty cells
+    };
+
+    // Takes the puzzle, and the grid whose digits the completions are
+    // compared with (empty cells numbered in ascending position).
+    Setup prepare(const int puzzle[81], const int comparedGrid[81]) {
+        std::uint32_t rowDigits[9] = {}, columnDigits[9] = {}, boxDigits[9] = {};
+        emptyCount_ = 0;
+        for (int position = 0; position < 81; ++position) {
+            const int digit = puzzle[position];
+            if (digit < 0 || digit > 9) return Setup::none;
+            digits_[position] = digit;
+            if (digit == 0) {
+                if (emptyCount_ == kMostQuickEmptyCells) return Setup::tooManyEmpty;
+                emptyPositions_[emptyCount_++] = position;
+                continue;
+            }
+            const int row = position / 9, column = position % 9, box = row / 3 * 3 + column / 3;
+            const std::uint32_t bit = 1u << (digit - 1);
+            if ((rowDigits[row] | columnDigits[column] | boxDigits[box]) & bit) return Setup::none;
+            rowDigits[row] |= bit;
+            columnDigits[column] |= bit;
+            boxDigits[box] |= bit;
+        }
+        root_ = OpenCells{};
+        for (std::uint64_t& cells : comparedHolds_)
+            cells = 0;
+        for (int k = 0; k < emptyCount_; ++k) {
+            const int position = emptyPositions_[k];
+            const int row = position / 9, column = position % 9, box = row / 3 * 3 + column / 3;
+            const std::uint64_t cell = std::uint64_t{1} << k;
+            root_.open |= cell;
+            const std::uint32_t taken = rowDigits[row] | columnDigits[column] | boxDigits[box];
+            for (int digit = 0; digit < 9; ++digit)
+                if (!(taken >> digit & 1u)) root_.allows[digit] |= cell;
+            if (comparedGrid[position] >= 1 && comparedGrid[position] <= 9)
+                comparedHolds_[comparedGrid[position] - 1] |= cell;
+            peers_[k] = 0;
+            for (int other = 0; other < emptyCount_; ++other)
+                if (arePeers(position, emptyPositions_[other]))
+                    peers_[k] |= std::uint64_t{1} << other;
+        }
+        return Setup::ready;
+    }
+
+    // Calls found(digits, changed) for every completion of the prepared
+    // puzzle: its 81 digits, and bit k set when empty cell k holds another
+    // digit than the compared grid. Returns false, after the
+    // kCompletionLimit-th call, when the search was stopped there; true when
+    // it ran to the end below the limit.
+    template <typename Found> bool run(Found&& found) {
+        found_ = 0;
+        levels_[0] = root_;
+        return search(0, found);
+    }
+
+  private:
+    // Fills every open cell that allows a single digit, again and again until
+    // none is left. False when the branch is dead: an open cell allows no
+    // digit, or two peers would take the same last digit.
+    bool fillSingles(OpenCells& level) {
+        for (;;) {
+            std::uint64_t atLeastOne = 0, atLeastTwo = 0;
+            for (std::uint64_t allowed : level.allows) {
+                atLeastTwo |= atLeastOne & allowed;
+                atLeastOne |= allowed;
+            }
+            if (level.open & ~atLeastOne) return false;
+            const std::uint64_t singles = atLeastOne & ~atLeastTwo;
+            if (singles == 0) return true;
+            for (int digit = 0; digit < 9; ++digit) {
+                const std::uint64_t taking = singles & level.allows[digit];
+                if (taking == 0) continue;
+                level.changed |= taking & ~comparedHolds_[digit];
+                for (std::uint64_t rest = taking; rest != 0;) {
+                    const int k = lowestBitIndex(rest);
+                    rest ^= std::uint64_t{1} << k;
+                    if (peers_[k] & taking) return false;
+                    level.allows[digit] &= ~peers_[k];
+                    digits_[emptyPositions_[k]] = digit + 1;
+                }
+            }
+            level.open &= ~singles;
+            for (std::uint64_t& allowed : level.allows)
+                allowed &= ~singles;
+        }
+    }
+
+    // An open cell that allows two digits, else one with the fewest; the
+    // level has no single and no open cell without a digit.
+    int pickCell(const OpenCells& level) const {
+        std::uint64_t atLeastOne = 0, atLeastTwo = 0, atLeastThree = 0;
+        for (std::uint64_t allowed : level.allows) {
+            atLeastThree |= atLeastTwo & allowed;
+            atLeastTwo |= atLeastOne & allowed;
+            atLeastOne |= allowed;
+        }
+        if (const std::uint64_t two = atLeastTwo & ~atLeastThree) return lowestBitIndex(two);
+        int pick = lowestBitIndex(level.open), pickCount = 10;
+        for (int k = pick; k < emptyCount_; ++k) {
+            if (!(level.open >> k & 1u)) continue;
+            const int count = bitCount(digitsOf(level, k));
+            if (count < pickCount) {
+                pick = k;
+                pickCount = count;
+            }
+        }
+        return pick;
+    }
+
+    // Bit d - 1 for each digit d that empty cell k allows.
+    static std::uint32_t digitsOf(const OpenCells& level, int k) {
+        std::uint32_t digits = 0;
+        for (int digit = 0; digit < 9; ++digit)
+            digits |= static_cast<std::uint32_t>(level.allows[digit] >> k & 1u) << digit;
+        return digits;
+    }
+
+    // The level at `depth` is this branch's own copy: its singles are filled
+    // in place.
+    template <typename Found> bool search(int depth, Found& found) {
+        OpenCells& level = levels_[depth];
+        if (!fillSingles(level)) return true;
+        if (level.open == 0) {
+            found(static_cast<const int*>(digits_), level.changed);
+            return ++found_ < kCompletionLimit;
+        }
+        const int k = pickCell(level);
+        const std::uint64_t cell = std::uint64_t{1} << k;
+        std::uint32_t digits = digitsOf(level, k);
+        OpenCells& next = levels_[depth + 1];
+        while (digits != 0) {
+            const int digit = clearLowestBit(digits);
+            next = level;
+            next.open &= ~cell;
+            for (std::uint64_t& allowed : next.allows)
+                allowed &= ~cell;
+            next.allows[digit] &= ~peers_[k];
+            next.changed |= cell & ~comparedHolds_[digit];
+            digits_[emptyPositions_[k]] = digit + 1;
+            if (!search(depth + 1, found)) return false;
+        }
+        return true;
+    }
+
+    int emptyPositions_[kMostQuickEmptyCells];  // the empty cells, ascending
+    std::uint64_t peers_[kMostQuickEmptyCells]; // per empty cell, its empty peers
+    std::uint64_t comparedHolds_[9]; // per digit d - 1: the empty cells d has in the compared grid
+    int emptyCount_ = 0;
+    OpenCells root_;                             // the empty cells as the givens leave them
+    OpenCells levels_[kMostQuickEmptyCells + 1]; // one per branch on the current path
+    int digits_[81];                             // givens and the digits on the current path
+    int found_ = 0;                              // completions reported by the current run
+};
+
+// ---------------------------------------------------------------------------
 // Regions.
 
 struct Region {
@@ -196,6 +374,9 @@ struct PositionMask {
     bool within(const PositionMask& other) const {
         return (words[0] & ~other.words[0]) == 0 && (words[1] & ~other.words[1]) == 0;
     }
+    bool operator==(const PositionMask& other) const {
+        return words[0] == other.words[0] && words[1] == other.words[1];
+    }
 };
 
 struct StoredSet {
@@ -229,6 +410,85 @@ std::vector<std::uint64_t> minimalDifferences(const std::vector<std::uint64_t>& 
     return kept;
 }
 
+// The same differences as minimalDifferences, smallest first, for the quick
+// search, whose order of completions carries no meaning. Scratch storage is
+// kept between the regions of a grid.
+class MinimalDifferencesBySize {
+  public:
+    const std::vector<std::uint64_t>& of(const std::vector<std::uint64_t>& differences) {
+        // Counting sort by size: region masks have at most 36 cells.
+        int starts[kMostQuickEmptyCells + 2] = {};
+        sizes_.resize(differences.size());
+        for (std::size_t k = 0; k < differences.size(); ++k) {
+            sizes_[k] = static_cast<std::uint8_t>(bitCount(differences[k]));
+            ++starts[sizes_[k] + 1];
+        }
+        for (int size = 1; size <= kMostQuickEmptyCells + 1; ++size)
+            starts[size] += starts[size - 1];
+        bySize_.resize(differences.size());
+        for (std::size_t k = 0; k < differences.size(); ++k)
+            bySize_[static_cast<std::size_t>(starts[sizes_[k]]++)] = differences[k];
+        // In order of size a difference is minimal unless it holds one
+        // already kept, which also turns away every later copy of a kept one.
+        minimal_.clear();
+        for (std::uint64_t difference : bySize_) {
+            if (difference == 0) continue;
+            const bool holdsKept =
+                std::any_of(minimal_.begin(), minimal_.end(),
+                            [difference](std::uint64_t m) { return (m & ~difference) == 0; });
+            if (!holdsKept) minimal_.push_back(difference);
+        }
+        return minimal_;
+    }
+
+  private:
+    std::vector<std::uint8_t> sizes_;   // per difference, its number of cells
+    std::vector<std::uint64_t> bySize_; // the differences, smallest first
+    std::vector<std::uint64_t> minimal_;
+};
+
+// Appends, in store order, every stored set of 8 to 14 cells that no smaller
+// stored set lies within and that is the last stored copy of itself.
+void appendSurvivors(const std::vector<StoredSet>& store, UnavoidableSetList& list) {
+    // Copies of one set are next to each other once sorted by cells, the
+    // last stored at the end of its run.
+    std::vector<std::size_t> byCells(store.size());
+    for (std::size_t e = 0; e < store.size(); ++e)
+        byCells[e] = e;
+    const auto cellsBefore = [&](std::size_t a, std::size_t b) {
+        const PositionMask &x = store[a].mask, &y = store[b].mask;
+        if (x.words[1] != y.words[1]) return x.words[1] < y.words[1];
+        if (x.words[0] != y.words[0]) return x.words[0] < y.words[0];
+        return a < b;
+    };
+    std::sort(byCells.begin(), byCells.end(), cellsBefore);
+    std::vector<bool> lastCopy(store.size(), false);
+    // One copy of each set, grouped by size, for the subset test.
+    std::vector<std::vector<PositionMask>> distinctOfSize(82);
+    for (std::size_t k = 0; k < byCells.size(); ++k) {
+        const std::size_t e = byCells[k];
+        if (k + 1 < byCells.size() && store[byCells[k + 1]].mask == store[e].mask) continue;
+        lastCopy[e] = true;
+        distinctOfSize[static_cast<std::size_t>(store[e].size)].push_back(store[e].mask);
+    }
+    for (std::size_t e = 0; e < store.size(); ++e) {
+        const StoredSet& set = store[e];
+        if (!lastCopy[e] || set.size < kSmallestKept || set.size > kLargestKept) continue;
+        bool holdsSmaller = false;
+        for (int size = 0; size < set.size && !holdsSmaller; ++size)
+            for (const PositionMask& smaller : distinctOfSize[static_cast<std::size_t>(size)])
+                if (smaller.within(set.mask)) {
+                    holdsSmaller = true;
+                    break;
+                }
+        if (holdsSmaller) continue;
+        int positions[81], count = 0;
+        for (int p = 0; p < 81; ++p)
+            if (set.mask.words[p / 64] >> (p % 64) & 1u) positions[count++] = p;
+        appendPositions(positions, count, list);
+    }
+}
+
 } // namespace
 
 std::vector<Completion> enumerateCompletions(const int puzzle[81]) {
@@ -236,6 +496,23 @@ std::vector<Completion> enumerateCompletions(const int puzzle[81]) {
     // The enumerator's level states are too large for the stack.
     std::make_unique<CompletionEnumerator>()->run(puzzle, completions);
     return completions;
+}
+
+bool enumerateCompletionsFast(const int puzzle[81], std::vector<Completion>& completions) {
+    completions.clear();
+    auto search = std::make_unique<QuickCompletionSearch>();
+    switch (search->prepare(puzzle, puzzle)) {
+    case QuickCompletionSearch::Setup::none:
+        return true;
+    case QuickCompletionSearch::Setup::tooManyEmpty:
+        return false;
+    case QuickCompletionSearch::Setup::ready:
+        break;
+    }
+    return search->run([&](const int* digits, std::uint64_t) {
+        Completion& completion = completions.emplace_back();
+        std::copy(digits, digits + 81, completion.begin());
+    });
 }
 
 void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
@@ -267,28 +544,56 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
         }
 }
 
-void findRegionSets(const int grid[81], UnavoidableSetList& list) {
+void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSearch method) {
+    // The quick search numbers its empty cells as a region numbers its cells
+    // only when every other cell holds a digit; a grid that is not complete
+    // takes the reference path, which defines what it gives.
+    const bool quickly =
+        method == CompletionSearch::fast &&
+        std::all_of(grid, grid + 81, [](int digit) { return digit >= 1 && digit <= 9; });
     std::vector<StoredSet> store; // grows as needed: no fixed capacity
     // Working storage shared by the 99 regions.
-    auto enumerator = std::make_unique<CompletionEnumerator>();
+    auto reference = std::make_unique<CompletionEnumerator>();
+    auto quick = std::make_unique<QuickCompletionSearch>();
+    MinimalDifferencesBySize bySize;
     std::vector<Completion> completions;
-    completions.reserve(kCompletionLimit);
     std::vector<std::uint64_t> differences;
+    differences.reserve(kCompletionLimit);
     for (const Region& region : regionsOf(grid)) {
         int puzzle[81];
         std::copy(grid, grid + 81, puzzle);
         for (int k = 0; k < region.size; ++k)
             puzzle[region.cells[k]] = 0;
         differences.clear();
-        enumerator->run(puzzle, completions);
-        for (const Completion& completion : completions) {
-            std::uint64_t difference = 0;
-            for (int k = 0; k < region.size; ++k)
-                if (completion[region.cells[k]] != grid[region.cells[k]])
-                    difference |= std::uint64_t{1} << k;
-            differences.push_back(difference);
+        // Below the limit both searches see every completion and so give the
+        // same differences; at the limit the reference order decides which
+        // completions are seen, so only the reference search will do.
+        bool allSeen = false;
+        if (quickly) switch (quick->prepare(puzzle, grid)) {
+            case QuickCompletionSearch::Setup::none:
+                allSeen = true;
+                break;
+            case QuickCompletionSearch::Setup::tooManyEmpty:
+                break;
+            case QuickCompletionSearch::Setup::ready:
+                allSeen = quick->run(
+                    [&](const int*, std::uint64_t changed) { differences.push_back(changed); });
+                break;
+            }
+        std::vector<std::uint64_t> referenceKept;
+        if (!allSeen) {
+            differences.clear();
+            reference->run(puzzle, completions);
+            for (const Completion& completion : completions) {
+                std::uint64_t difference = 0;
+                for (int k = 0; k < region.size; ++k)
+                    if (completion[region.cells[k]] != grid[region.cells[k]])
+                        difference |= std::uint64_t{1} << k;
+                differences.push_back(difference);
+            }
+            referenceKept = minimalDifferences(differences);
         }
-        for (std::uint64_t kept : minimalDifferences(differences)) {
+        for (std::uint64_t kept : allSeen ? bySize.of(differences) : referenceKept) {
             StoredSet& stored = store.emplace_back();
             for (int k = 0; k < region.size; ++k)
                 if (kept >> k & 1u) stored.mask.add(region.cells[k]);
@@ -297,19 +602,8 @@ void findRegionSets(const int grid[81], UnavoidableSetList& list) {
     }
     // A set found in several regions is stored several times; of the copies
     // only the last survives, and a set holding a smaller stored set is
-    // dropped (both are the same subset test).
-    const std::size_t storeSize = store.size();
-    for (std::size_t e = 0; e < storeSize; ++e) {
-        bool dropped = false;
-        for (std::size_t g = 0; g < storeSize && !dropped; ++g)
-            dropped = g != e && store[g].mask.within(store[e].mask) &&
-                      (store[g].size < store[e].size || (store[g].size == store[e].size && g > e));
-        if (dropped || store[e].size < kSmallestKept || store[e].size > kLargestKept) continue;
-        int positions[81], count = 0;
-        for (int p = 0; p < 81; ++p)
-            if (store[e].mask.words[p / 64] >> (p % 64) & 1u) positions[count++] = p;
-        appendPositions(positions, count, list);
-    }
+    // dropped.
+    appendSurvivors(store, list);
 }
 
 void findPairAndRegionSets(const int grid[81], UnavoidableSetList& list) {

@@ -20,8 +20,15 @@ void findPairAndRegionSets(const int grid[81], UnavoidableSetList& list);
 // Appends every peer-connected group of 8 to 14 cells of each digit pair.
 void findDigitPairSets(const int grid[81], UnavoidableSetList& list);
 
+// How the region search enumerates completions: `fast` by the quick search,
+// falling back to the reference search for a region that reaches the limit;
+// `reference` by enumerateCompletions' search throughout. Both append the
+// same sets, in different orders.
+enum class CompletionSearch { fast, reference };
+
 // Appends the minimal region differences of 8 to 14 cells, each set once.
-void findRegionSets(const int grid[81], UnavoidableSetList& list);
+void findRegionSets(const int grid[81], UnavoidableSetList& list,
+                    CompletionSearch search = CompletionSearch::fast);
 
 using Completion = std::array<int, 81>; // digits 1..9, row-major
 
@@ -33,3 +40,11 @@ constexpr int kCompletionLimit = 9999;
 // branches on the constraint with the fewest candidates. A puzzle whose
 // givens clash, or that holds a value outside 0..9, has none.
 std::vector<Completion> enumerateCompletions(const int puzzle[81]);
+
+// The same completions as enumerateCompletions, in the order of a quicker
+// search that fills the empty cells one by one, fewest digits first. True
+// when the search ran to the end with fewer than kCompletionLimit
+// completions; false once it has found kCompletionLimit: beyond the limit the
+// order of the search decides which completions are seen, and only
+// enumerateCompletions gives the ones that count.
+bool enumerateCompletionsFast(const int puzzle[81], std::vector<Completion>& completions);
