@@ -95,3 +95,11 @@ TEST(SetprobeGridLoop, BadLinesAreSkippedAndLongLinesRead) {
         result.output.substr(result.output.rfind('\n', result.output.size() - 2) + 1);
     EXPECT_EQ(std::count(tail.begin(), tail.end(), ','), 1) << tail;
 }
+
+TEST(SetprobeGridLoop, LostStandardOutputIsAFailure) {
+    const std::string directory = makeTempDirectory();
+    writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
+    const ProgramResult result =
+        runProgram("sh -c '" + binaryPath("setprobe") + " g.txt -uquick -mcn > /dev/full 2>/dev/null'", "", directory);
+    EXPECT_EQ(result.exitStatus, 1);
+}

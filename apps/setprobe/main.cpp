@@ -29,5 +29,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::fclose(gridFile);
+    // Everything the tool finds goes to standard output: losing it is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Error: standard output could not be written.\n", stderr);
+        return 1;
+    }
     return status;
 }
