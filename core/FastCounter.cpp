@@ -71,12 +71,14 @@ inline void foldThreeCounters(Bands oneA, Bands twoA, Bands oneB, Bands twoB, Ba
 // The band lanes of a digit rotated by one and by two places (the spare
 // lane stays in place), so that a lane-wise fold of v with both sums over
 // the three bands.
-Bands nextBand(Bands v) {
-    return __builtin_shuffle(v, Lanes{1, 2, 0, 3});
-}
-Bands bandAfterNext(Bands v) {
-    return __builtin_shuffle(v, Lanes{2, 0, 1, 3});
-}
+// GCC and clang spell the constant lane shuffle differently.
+#if defined(__clang__)
+Bands nextBand(Bands v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); }
+Bands bandAfterNext(Bands v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); }
+#else
+Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
+Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
+#endif
 
 // From the cells x open to one digit (placed cells included), the unplaced
 // cells that are alone in a unit go to hidden; missing gets a bit in a band
