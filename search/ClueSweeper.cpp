@@ -304,6 +304,23 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
 template <int W> void ClueSweeper<W>::completeFree(int start) {
     // The free completion chooses only from freeCells[start..].
     if (learnPrunes() && learned_.size() > 0 && learnedSetCuts(freeSuffix_[start])) return;
+    if (chosenCount_ == clueTarget_ - 1 && learnPrunes()) {
+        // The last clue must lie in every learned set the others miss; that
+        // cell set is derived again only when the store changes.
+        std::uint64_t derivedAt = learned_.changes() - 1;
+        const CellSet others = stackCells();
+        CellSet allowed;
+        for (int i = start; i < freeCount_; ++i) {
+            if (derivedAt != learned_.changes()) {
+                derivedAt = learned_.changes();
+                allowed = learned_.cellsInEveryMissedSet(others);
+            }
+            if (!allowed.contains(codeToPosition(freeCells_[i]))) continue;
+            chosen_[chosenCount_].cell = freeCells_[i];
+            testCandidate();
+        }
+        return;
+    }
     if (chosenCount_ == clueTarget_ - 1) {
         // The last clue is written in place; the leaf reads clueTarget entries.
         for (int i = start; i < freeCount_; ++i) {

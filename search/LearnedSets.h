@@ -25,10 +25,33 @@ class LearnedSets {
     // sets are missed by more candidates, recently useful ones by neighbours.
     static constexpr int kEvictWindow = 8;
 
-    void clear() { count_ = 0; }
+    void clear() {
+        count_ = 0;
+        ++changes_;
+    }
     int size() const { return count_; }
     const CellSet& set(int index) const { return entries_[index].cells; }
     int setSize(int index) const { return entries_[index].size; }
+    // Grows whenever the stored sets change, so a caller can tell whether a
+    // result it derived from them still holds.
+    std::uint64_t changes() const { return changes_; }
+
+    // The cells that lie in every stored set that `clues` miss: one more clue
+    // gives a candidate missing no stored set only if it is one of these.
+    // All 81 cells when `clues` miss none.
+    CellSet cellsInEveryMissedSet(const CellSet& clues) const {
+        CellSet common = {{~0u, ~0u, kLastWord}};
+        for (int i = 0; i < count_; ++i) {
+            const CellSet& cells = entries_[i].cells;
+            if (((cells.words[0] & clues.words[0]) | (cells.words[1] & clues.words[1]) |
+                 (cells.words[2] & clues.words[2])) == 0) {
+                common.words[0] &= cells.words[0];
+                common.words[1] &= cells.words[1];
+                common.words[2] &= cells.words[2];
+            }
+        }
+        return common;
+    }
 
     // True when some stored set shares no cell with `open` (the cells that
     // are or can still become clues). The set found moves to the front, since
@@ -74,6 +97,7 @@ class LearnedSets {
         entries_[0].cells.words[2] = cells[2] & kLastWord;
         entries_[0].size = size;
         ++count_;
+        ++changes_;
         return true;
     }
 
@@ -92,6 +116,7 @@ class LearnedSets {
         entries_[0] = found;
     }
 
-    Entry entries_[kCapacity]; // [0, count_) in use, most recently useful first
-    int count_ = 0;            // entries in use
+    Entry entries_[kCapacity];  // [0, count_) in use, most recently useful first
+    int count_ = 0;             // entries in use
+    std::uint64_t changes_ = 0; // sets added or cleared so far
 };
