@@ -4,6 +4,7 @@
 // where the shared data is present.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "FinderChecks.h"
@@ -112,26 +113,81 @@ bool completes(const Completion& completion, const int puzzle[81]) {
     return true;
 }
 
+// The grid with a band, a stack, three digits, four boxes or 60 % of random
+// cells emptied (kind 0..4), as digits and as text.
+struct RegionPuzzle {
+    int digits[81];
+    std::string text;
+};
+
+RegionPuzzle regionPuzzle(const std::string& gridText, int kind, std::mt19937& random) {
+    RegionPuzzle puzzle;
+    puzzle.text = gridText;
+    for (int p = 0; p < 81; ++p) {
+        const int digit = gridText[p] - '0';
+        const bool empty = kind == 0   ? p / 27 == 1
+                           : kind == 1 ? p % 9 / 3 == 2
+                           : kind == 2 ? digit == 2 || digit == 5 || digit == 9
+                           : kind == 3 ? p / 27 != 0 && p % 9 / 3 != 1
+                                       : static_cast<int>(random() % 100) < 60;
+        puzzle.digits[p] = empty ? 0 : digit;
+        if (empty) puzzle.text[p] = '0';
+    }
+    return puzzle;
+}
+
+// The grid whose row r reads from digit 3 (r mod 3) + r div 3 + 1 on: its
+// four-box regions have some 5000 completions, more than random grids'.
+const char* const kShiftedRowsGrid =
+    "123456789456789123789123456234567891567891234891234567345678912678912345912345678";
+
+TEST(FindRegionSets, QuickAndReferenceSearchesAppendTheSameSets) {
+    std::vector<std::string> grids = {kExampleGrid, kShiftedRowsGrid};
+    for (unsigned seed = 400; seed < 430; ++seed)
+        grids.push_back(randomGrid(seed));
+    for (const std::string& gridText : grids) {
+        const std::vector<int> digits = digitsOf(gridText);
+        UnavoidableSetList quick, reference;
+        findRegionSets(digits.data(), quick, CompletionSearch::fast);
+        findRegionSets(digits.data(), reference, CompletionSearch::reference);
+        EXPECT_FALSE(quick.empty()) << gridText;
+        std::sort(quick.begin(), quick.end());
+        std::sort(reference.begin(), reference.end());
+        EXPECT_EQ(quick, reference) << gridText;
+    }
+}
+
+TEST(FindRegionSets, AppendsNothingForWhatIsNotACompletedGrid) {
+    // A digit in more than 36 cells would make a digit-triple region larger
+    // than any region of a completed grid.
+    std::string oneDigit(81, '1');
+    std::string columnsClash = kExampleGrid; // rows still hold every digit
+    std::swap(columnsClash[0], columnsClash[1]);
+    std::string emptyCell = kExampleGrid;
+    emptyCell[40] = '0';
+    for (const std::string& gridText : {oneDigit, columnsClash, emptyCell}) {
+        std::vector<int> digits = digitsOf(gridText);
+        for (CompletionSearch search : {CompletionSearch::fast, CompletionSearch::reference}) {
+            UnavoidableSetList list;
+            findRegionSets(digits.data(), list, search);
+            EXPECT_TRUE(list.empty()) << gridText;
+        }
+    }
+    std::vector<int> digits = digitsOf(kExampleGrid);
+    digits[40] = 10;
+    UnavoidableSetList list;
+    findRegionSets(digits.data(), list);
+    EXPECT_TRUE(list.empty());
+}
+
 TEST(EnumerateCompletions, MatchesABruteForceCountOnRegionPuzzles) {
-    // Random grids with a band, a stack, three digits, four boxes or 60 % of
-    // random cells emptied: every completion valid, all distinct, and as
-    // many as the brute-force counter finds.
+    // Every completion valid, all distinct, and as many as the brute-force
+    // counter finds.
     std::mt19937 random(5);
     for (int round = 0; round < 20; ++round) {
-        const std::string gridText = randomGrid(300 + round);
-        const int kind = round % 5;
-        int puzzle[81];
-        std::string puzzleText = gridText;
-        for (int p = 0; p < 81; ++p) {
-            const int digit = gridText[p] - '0';
-            const bool empty = kind == 0   ? p / 27 == 1
-                               : kind == 1 ? p % 9 / 3 == 2
-                               : kind == 2 ? digit == 2 || digit == 5 || digit == 9
-                               : kind == 3 ? p / 27 != 0 && p % 9 / 3 != 1
-                                           : static_cast<int>(random() % 100) < 60;
-            puzzle[p] = empty ? 0 : digit;
-            if (empty) puzzleText[p] = '0';
-        }
+        const RegionPuzzle region = regionPuzzle(randomGrid(300 + round), round % 5, random);
+        const int* puzzle = region.digits;
+        const std::string& puzzleText = region.text;
         const std::vector<Completion> completions = enumerateCompletions(puzzle);
         ASSERT_EQ(static_cast<int>(completions.size()),
                   bruteForceCount(puzzleText, RuleSet::Standard, kCompletionLimit))
@@ -175,6 +231,75 @@ TEST(EnumerateCompletions, EdgeCases) {
     EXPECT_TRUE(completes(completions.back(), puzzle));
     EXPECT_EQ(std::set<Completion>(completions.begin(), completions.end()).size(),
               completions.size());
+}
+
+TEST(EnumerateCompletionsFast, FindsTheReferenceCompletions) {
+    // Region puzzles of random grids, the four-box regions of the grid with
+    // the most completions, and a grid with its first 60 cells emptied, which
+    // reaches the limit.
+    std::mt19937 random(11);
+    std::vector<RegionPuzzle> puzzles;
+    for (int round = 0; round < 25; ++round)
+        puzzles.push_back(regionPuzzle(randomGrid(500 + round), round % 5, random));
+    puzzles.push_back(regionPuzzle(kShiftedRowsGrid, 3, random));
+    RegionPuzzle& open = puzzles.emplace_back(regionPuzzle(randomGrid(600), 0, random));
+    for (int p = 0; p < 60; ++p) {
+        open.digits[p] = 0;
+        open.text[p] = '0';
+    }
+    int limited = 0;
+    for (const RegionPuzzle& puzzle : puzzles) {
+        const std::vector<Completion> reference = enumerateCompletions(puzzle.digits);
+        std::vector<Completion> quick;
+        const bool complete = enumerateCompletionsFast(puzzle.digits, quick);
+        if (static_cast<int>(reference.size()) < kCompletionLimit) {
+            EXPECT_TRUE(complete) << puzzle.text;
+            EXPECT_EQ(std::set<Completion>(quick.begin(), quick.end()),
+                      std::set<Completion>(reference.begin(), reference.end()))
+                << puzzle.text;
+            EXPECT_EQ(quick.size(), reference.size()) << puzzle.text;
+        } else {
+            ++limited;
+            EXPECT_FALSE(complete) << puzzle.text;
+            ASSERT_EQ(static_cast<int>(quick.size()), kCompletionLimit) << puzzle.text;
+            EXPECT_EQ(std::set<Completion>(quick.begin(), quick.end()).size(), quick.size());
+            for (const Completion& completion : quick)
+                ASSERT_TRUE(completes(completion, puzzle.digits)) << puzzle.text;
+        }
+    }
+    EXPECT_EQ(limited, 1);
+}
+
+TEST(EnumerateCompletionsFast, EdgeCases) {
+    const std::vector<int> digits = digitsOf(kExampleGrid);
+    int puzzle[81];
+    std::copy(digits.begin(), digits.end(), puzzle);
+    std::vector<Completion> completions;
+
+    EXPECT_TRUE(enumerateCompletionsFast(puzzle, completions));
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_TRUE(std::equal(digits.begin(), digits.end(), completions[0].begin()));
+
+    // Clashing givens and values that are no digit: none, and that is all.
+    puzzle[codeToPosition(12)] = digits[codeToPosition(11)];
+    EXPECT_TRUE(enumerateCompletionsFast(puzzle, completions));
+    EXPECT_TRUE(completions.empty());
+    for (int bad : {-1, 10}) {
+        std::copy(digits.begin(), digits.end(), puzzle);
+        puzzle[40] = bad;
+        EXPECT_TRUE(enumerateCompletionsFast(puzzle, completions)) << bad;
+        EXPECT_TRUE(completions.empty()) << bad;
+    }
+
+    // More than 64 empty cells: not taken, and left to the reference.
+    std::copy(digits.begin(), digits.end(), puzzle);
+    std::fill(puzzle, puzzle + 65, 0);
+    EXPECT_FALSE(enumerateCompletionsFast(puzzle, completions));
+    EXPECT_TRUE(completions.empty());
+    std::fill(puzzle, puzzle + 64, 0);
+    puzzle[64] = digits[64];
+    EXPECT_FALSE(enumerateCompletionsFast(puzzle, completions)); // at the limit
+    EXPECT_EQ(static_cast<int>(completions.size()), kCompletionLimit);
 }
 
 } // namespace

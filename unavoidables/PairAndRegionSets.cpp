@@ -339,9 +339,24 @@ class QuickCompletionSearch {
 // Regions.
 
 struct Region {
-    int cells[36]; // positions, ascending
+    int cells[36]; // positions, ascending (a completed grid has no larger region)
     int size = 0;  // 27 or 36
 };
+
+// True when every row, column and box holds each digit 1..9 once.
+bool isCompletedGrid(const int grid[81]) {
+    std::uint32_t rowDigits[9] = {}, columnDigits[9] = {}, boxDigits[9] = {};
+    for (int p = 0; p < 81; ++p) {
+        if (grid[p] < 1 || grid[p] > 9) return false;
+        const int row = p / 9, column = p % 9, box = row / 3 * 3 + column / 3;
+        const std::uint32_t bit = 1u << grid[p];
+        if ((rowDigits[row] | columnDigits[column] | boxDigits[box]) & bit) return false;
+        rowDigits[row] |= bit;
+        columnDigits[column] |= bit;
+        boxDigits[box] |= bit;
+    }
+    return true;
+}
 
 // Bands, stacks, the 84 digit triples in lexicographic order, then the nine
 // four-box regions (band outer, stack inner) off one band and one stack.
@@ -545,12 +560,10 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
 }
 
 void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSearch method) {
-    // The quick search numbers its empty cells as a region numbers its cells
-    // only when every other cell holds a digit; a grid that is not complete
-    // takes the reference path, which defines what it gives.
-    const bool quickly =
-        method == CompletionSearch::fast &&
-        std::all_of(grid, grid + 81, [](int digit) { return digit >= 1 && digit <= 9; });
+    // Regions of three digits hold 27 cells, and a region's differences fit
+    // a word, only in a completed grid.
+    if (!isCompletedGrid(grid)) return;
+    const bool quickly = method == CompletionSearch::fast;
     std::vector<StoredSet> store; // grows as needed: no fixed capacity
     // Working storage shared by the 99 regions.
     auto reference = std::make_unique<CompletionEnumerator>();
@@ -567,19 +580,12 @@ void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSear
         differences.clear();
         // Below the limit both searches see every completion and so give the
         // same differences; at the limit the reference order decides which
-        // completions are seen, so only the reference search will do.
-        bool allSeen = false;
-        if (quickly) switch (quick->prepare(puzzle, grid)) {
-            case QuickCompletionSearch::Setup::none:
-                allSeen = true;
-                break;
-            case QuickCompletionSearch::Setup::tooManyEmpty:
-                break;
-            case QuickCompletionSearch::Setup::ready:
-                allSeen = quick->run(
-                    [&](const int*, std::uint64_t changed) { differences.push_back(changed); });
-                break;
-            }
+        // completions are seen, so only the reference search will do. (A
+        // completed grid with a region emptied has no clash and at most 36
+        // empty cells: the quick search can always start.)
+        const bool allSeen =
+            quickly && quick->prepare(puzzle, grid) == QuickCompletionSearch::Setup::ready &&
+            quick->run([&](const int*, std::uint64_t changed) { differences.push_back(changed); });
         std::vector<std::uint64_t> referenceKept;
         if (!allSeen) {
             differences.clear();

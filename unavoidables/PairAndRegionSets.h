@@ -26,7 +26,9 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list);
 // same sets, in different orders.
 enum class CompletionSearch { fast, reference };
 
-// Appends the minimal region differences of 8 to 14 cells, each set once.
+// Appends the minimal region differences of 8 to 14 cells, each set once;
+// nothing when the grid is not a completed grid (a digit outside 1..9, or
+// one twice in a row, column or box).
 void findRegionSets(const int grid[81], UnavoidableSetList& list,
                     CompletionSearch search = CompletionSearch::fast);
 
@@ -42,9 +44,11 @@ constexpr int kCompletionLimit = 9999;
 std::vector<Completion> enumerateCompletions(const int puzzle[81]);
 
 // The same completions as enumerateCompletions, in the order of a quicker
-// search that fills the empty cells one by one, fewest digits first. True
-// when the search ran to the end with fewer than kCompletionLimit
-// completions; false once it has found kCompletionLimit: beyond the limit the
-// order of the search decides which completions are seen, and only
-// enumerateCompletions gives the ones that count.
+// search that fills the empty cells, those left with one digit first, else
+// branching on one with the fewest. True when the search ran to the end with
+// fewer than kCompletionLimit completions. False once it has found
+// kCompletionLimit (beyond the limit the order of the search decides which
+// completions are seen, and only enumerateCompletions gives the ones that
+// count), and false with none for a puzzle of more than 64 empty cells,
+// which it does not take.
 bool enumerateCompletionsFast(const int puzzle[81], std::vector<Completion>& completions);
