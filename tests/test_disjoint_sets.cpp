@@ -1,6 +1,6 @@
 // Disjointness test, graph, and the maximum clique search: exactness against
-// a brute-force clique search on random graphs, and which of several maximum
-// collections it returns.
+// a brute-force clique search on random graphs, which of several maximum
+// collections it returns, and the bit-set search against the plain one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "FinderChecks.h"
+#include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
 
 namespace {
@@ -140,6 +142,72 @@ TEST(MaxDisjointCollection, IsAMaximumCliqueOnRandomGraphs) {
         for (std::size_t a = 0; a < members.size(); ++a)
             for (std::size_t b = a + 1; b < members.size(); ++b)
                 ASSERT_TRUE(graph.adjacent(members[a], members[b])) << "round " << round;
+    }
+}
+
+// The graph as the pair-by-pair disjointness test gives it.
+DisjointnessGraph plainGraphOf(const UnavoidableSetList& list) {
+    const int n = static_cast<int>(list.size());
+    DisjointnessGraph graph(n);
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < n; ++j)
+            if (areDisjoint(list[i], list[j])) graph.join(i, j);
+    return graph;
+}
+
+bool sameGraph(const DisjointnessGraph& a, const DisjointnessGraph& b) {
+    if (a.vertexCount() != b.vertexCount()) return false;
+    for (int i = 0; i < a.vertexCount(); ++i)
+        for (int j = 0; j < a.vertexCount(); ++j)
+            if (a.adjacent(i, j) != b.adjacent(i, j)) return false;
+    return true;
+}
+
+TEST(DisjointnessGraph, CodesOutsideTheCellRangeAreComparedOneByOne) {
+    UnavoidableSet odd; // codes no cell has, one beyond any bit mask of codes
+    odd.cells[0] = 100000;
+    odd.cells[1] = -5;
+    odd.cells[2] = 11;
+    odd.size = 3;
+    UnavoidableSet farCopy;
+    farCopy.cells[0] = 100000;
+    farCopy.size = 1;
+    const UnavoidableSetList list{odd, farCopy, makeUnavoidableSet({11, 12}),
+                                  makeUnavoidableSet({13, 99}), UnavoidableSet{}};
+    EXPECT_TRUE(sameGraph(DisjointnessGraph::ofSets(list), plainGraphOf(list)));
+}
+
+TEST(MaxDisjointCollection, BitSearchReturnsThePlainSearchCollectionOnRandomGraphs) {
+    // Up to three words of vertices; sparse to half full, as the graphs of
+    // real sets are, which keeps the exact search short.
+    std::mt19937 random(77);
+    for (int round = 0; round < 120; ++round) {
+        const int n = 1 + static_cast<int>(random() % 150);
+        const int density = 2 + static_cast<int>(random() % 49);
+        DisjointnessGraph graph(n);
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (static_cast<int>(random() % 100) < density) graph.join(i, j);
+        ASSERT_EQ(maxDisjointCollection(graph), maxDisjointCollectionPlain(graph))
+            << "round " << round << ", " << n << " vertices, " << density << " %";
+    }
+}
+
+TEST(MaxDisjointCollection, BitSearchReturnsThePlainSearchCollectionOnGoldenSets) {
+    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
+    if (path.empty()) GTEST_SKIP() << "shared data folder not present";
+    const std::vector<finder_checks::GoldenGrid> grids = finder_checks::readGoldenGrids(path);
+    ASSERT_EQ(grids.size(), 100u);
+    for (const finder_checks::GoldenGrid& grid : grids) {
+        UnavoidableSetList list;
+        for (const finder_checks::Cells& cells : grid.sets) {
+            UnavoidableSet& set = list.emplace_back();
+            std::copy(cells.begin(), cells.end(), set.cells);
+            set.size = static_cast<int>(cells.size());
+        }
+        const DisjointnessGraph graph = DisjointnessGraph::ofSets(list);
+        ASSERT_TRUE(sameGraph(graph, plainGraphOf(list))) << grid.gridText;
+        ASSERT_EQ(maxDisjointCollection(graph), maxDisjointCollectionPlain(graph)) << grid.gridText;
     }
 }
 

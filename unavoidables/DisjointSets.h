@@ -58,6 +58,10 @@ struct IndexList {
 // is strictly larger, so the first maximum collection found is the answer.
 std::vector<int> maxDisjointCollection(const DisjointnessGraph& graph);
 
+// The same search over candidate lists and the matrix, as it reads: the twin
+// that maxDisjointCollection is checked against, result for result.
+std::vector<int> maxDisjointCollectionPlain(const DisjointnessGraph& graph);
+
 // Graph of the list, maximum clique, indices ascending: the chosen disjoint
 // collection of a normalised list.
 std::vector<int> chooseDisjointCollection(const UnavoidableSetList& list);
