@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "core/RunSettings.h"
+#include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -130,7 +131,9 @@ bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::st
     puzzleText_[81] = '\0';
     solverTimer_.reset();
     searchTimer_.reset();
-    pseudoPuzzles_.clear();
+    // A fresh sink, so that a copy taken earlier keeps writing to its own.
+    sink_ = std::make_shared<PuzzleSink>();
+    workerSolverSeconds_ = 0;
     learned_.clear();
 
     ready_ = false;
@@ -410,7 +413,7 @@ template <int W> void ClueSweeper<W>::testCandidate() {
     // The enumeration reaches every cell set once, so a unique puzzle is new.
     const FoundPuzzle unique = FoundPuzzle::fromClues(chosen_, clueTarget_, 1);
     ++counts_.uniques;
-    uniqueOut_.write(unique, grid);
+    sink_->writeUnique(unique, grid);
     if (RunSettings::pseudos()) testPseudoPuzzles(unique);
 }
 
@@ -428,16 +431,14 @@ template <int W> void ClueSweeper<W>::testPseudoPuzzles(const FoundPuzzle& uniqu
             pseudo.completions = 2;
             for (int j = 0; j < unique.clueCount; ++j)
                 if (j != i) pseudo.cells[pseudo.clueCount++] = unique.cells[j];
-            if (pseudoPuzzles_.insert(pseudo).second) {
-                ++counts_.pseudos;
-                pseudoOut_.write(pseudo, unavoidables_->gridText);
-            }
+            if (sink_->writePseudo(pseudo, unavoidables_->gridText)) ++counts_.pseudos;
         }
         work[position] = digit;
     }
 }
 
 template <int W> void ClueSweeper<W>::reportProgress() {
+    if (!printsProgress_) return;
     if (progressDone_ > 0) {
         const long double elapsed = searchTimer_.seconds();
         const float toFinish =
@@ -463,29 +464,20 @@ template <int W> void ClueSweeper<W>::runUnderFixedClues() {
 
 template <int W> bool ClueSweeper<W>::openPuzzleFiles(const std::vector<int>& fixedCells) {
     const std::string uniqueName = puzzleFileName(baseName_, clueTarget_, false, fixedCells);
-    if (!uniqueOut_.open(uniqueName)) {
-        say("Unable to open file " + uniqueName + " for writing.\n");
-        return false;
-    }
-    if (RunSettings::pseudos()) {
-        const std::string pseudoName = puzzleFileName(baseName_, clueTarget_, true, fixedCells);
-        if (!pseudoOut_.open(pseudoName)) {
-            uniqueOut_.close();
-            say("Unable to open file " + pseudoName + " for writing.\n");
-            return false;
-        }
-    }
-    return true;
+    const std::string pseudoName =
+        RunSettings::pseudos() ? puzzleFileName(baseName_, clueTarget_, true, fixedCells) : "";
+    if (sink_->open(uniqueName, pseudoName)) return true;
+    say("Unable to open file " + sink_->failedName() + " for writing.\n");
+    return false;
 }
 
 template <int W> void ClueSweeper<W>::closePuzzleFiles() {
-    uniqueOut_.close();
-    pseudoOut_.close();
+    sink_->close();
 }
 
 template <int W> bool ClueSweeper<W>::reportWriteFailures() const {
     bool written = true;
-    for (const PuzzleFile* file : {&uniqueOut_, &pseudoOut_})
+    for (const PuzzleFile* file : {&sink_->uniqueFile(), &sink_->pseudoFile()})
         if (file->failed()) {
             say("Unable to open file " + file->name() + " for writing.\n");
             written = false;
@@ -556,10 +548,14 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
 
     searchTimer_.start();
     bool consistent = true;
-    try {
-        runUnderFixedClues();
-    } catch (const SearchInconsistency&) {
-        consistent = false;
+    if (threadCount_ > 1 && progressTotal_ > 1) {
+        consistent = SearchWorkers<W>(*this).run(threadCount_);
+    } else {
+        try {
+            runUnderFixedClues();
+        } catch (const SearchInconsistency&) {
+            consistent = false;
+        }
     }
     searchTimer_.stop();
     closePuzzleFiles();

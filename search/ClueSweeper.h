@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,7 @@
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
 #include "search/LearnedSets.h"
-#include "search/PuzzleFile.h"
+#include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
 #include "search/SearchTimer.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -44,6 +45,10 @@ struct UnhitSet {
     int setIndex = 0;
 };
 
+template <int W> class SearchWorkers;
+
+// A copy of a prepared ClueSweeper is a worker of the same search: it has its
+// own search state and counts and shares the puzzle output (PuzzleSink).
 template <int W> class ClueSweeper {
   public:
     using Mask = ClueMask<W>;
@@ -84,7 +89,11 @@ template <int W> class ClueSweeper {
     // Clears the clue stack and both masks: the state a search starts from.
     void resetBranch();
 
+    // With several threads the observers are called from all of them at once.
     void setCandidateObserver(CandidateObserver observer) { observer_ = std::move(observer); }
+    // Worker threads of the exhaustive driver (1, the default, searches on
+    // the calling thread); the random driver always uses one.
+    void setThreadCount(int threadCount) { threadCount_ = threadCount < 1 ? 1 : threadCount; }
     // Replaces the clock seed of prepare, for runs that must repeat.
     void seedRandom(unsigned seed) { random_.seed(seed); }
     // The leaf filter (on by default): a candidate that misses a learned set
@@ -108,7 +117,8 @@ template <int W> class ClueSweeper {
     std::int64_t progressDone() const { return progressDone_; }
     std::int64_t puzzlesGenerated() const { return counts_.generated; }
     std::int64_t puzzlesSolved() const { return puzzlesSolved_; }
-    long double solverSeconds() const { return solverTimer_.seconds(); }
+    // Summed over the workers after a threaded search.
+    long double solverSeconds() const { return solverTimer_.seconds() + workerSolverSeconds_; }
     std::int64_t uniquesFound() const { return counts_.uniques; }
     std::int64_t pseudosFound() const { return counts_.pseudos; }
     const Mask& hitMask() const { return hitMask_; }
@@ -117,6 +127,8 @@ template <int W> class ClueSweeper {
     int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
 
   private:
+    friend class SearchWorkers<W>;
+
     // True when every set has 1..24 cells, all valid cell codes, and the
     // first mcn sets are pairwise disjoint.
     bool searchable() const;
@@ -148,8 +160,7 @@ template <int W> class ClueSweeper {
     int setCount_ = 0;                               // records of sets_ the search uses
     int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint
     std::string baseName_;                           // prefix of the puzzle file names
-    PuzzleFile uniqueOut_;                           // unique puzzles
-    PuzzleFile pseudoOut_;                           // pseudo-puzzles, when sought
+    std::shared_ptr<PuzzleSink> sink_ = std::make_shared<PuzzleSink>(); // shared with the workers
     int clueTarget_ = 0;                             // n, clues per candidate
     int solvePercent_ = 100;                         // share of candidates solved, 0..100
     ChosenClue chosen_[81] = {};                     // the clue stack
@@ -173,9 +184,11 @@ template <int W> class ClueSweeper {
     int prepareFailureStatus_ = 0;                   // exit status after a failed prepare
     CellSet excludedCells_;                          // cells no longer selectable in this branch
     std::vector<std::uint8_t> lowestZeroBit_;        // 65536 entries: lowest zero bit of v
-    std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudoPuzzles_; // pseudo-puzzles written
     std::mt19937 random_;        // solve-percentage and tuple draws
     CandidateObserver observer_; // sees each candidate, when set
+    int threadCount_ = 1;                  // workers of the exhaustive driver
+    bool printsProgress_ = true;           // false in a worker: the driver reports
+    long double workerSolverSeconds_ = 0;  // counter time of the workers, when threaded
 
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter

@@ -3,11 +3,13 @@
 // mask, and the program's name is "sweeper" followed by 64 times that.
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "apps/sweeper/CommandLine.h"
 #include "core/BaseName.h"
 #include "core/ExactCoverModel.h"
 #include "core/Platform.h"
+#include "search/BranchList.h"
 #include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -18,6 +20,27 @@
 namespace {
 constexpr int kMaskWords = SWEEPER_MASK_WORDS;
 static_assert(kMaskWords >= 1 && kMaskWords <= 5, "mask width out of range");
+
+// -threads 0: one worker per core the system reports (at least one).
+int resolveThreads(int requested) {
+    if (requested > 0) return requested;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+// -branches: the list goes to standard output, after the set preparation's
+// messages; its lines are the only ones made of cell codes alone.
+int listBranches(const GridUnavoidables& unavoidables, int depth) {
+    if (depth > unavoidables.mcn) {
+        std::printf("Note: the maximum number of clues you can specify is %d for this grid\n"
+                    "(=the MCN of this grid).\n",
+                    unavoidables.mcn);
+    }
+    if (writeBranchList(unavoidables, depth, stdout)) return 0;
+    // Standard output itself failed, so the message cannot go there.
+    std::fputs("Error: the branch list could not be written to standard output.\n", stderr);
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -37,5 +60,12 @@ int main(int argc, char** argv) {
     if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
         return 0;
     sweeper.setLearn(options.learn);
+    if (options.branchDepth) return listBranches(unavoidables, *options.branchDepth);
+    if (options.random && options.threads != 1) {
+        std::printf("Note: the random search runs on one thread; -threads applies to the "
+                    "exhaustive search.\n");
+        std::fflush(stdout);
+    }
+    sweeper.setThreadCount(resolveThreads(options.threads));
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
 }
