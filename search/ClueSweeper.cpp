@@ -262,13 +262,11 @@ template <int W> void ClueSweeper<W>::searchDisjoint() {
 }
 
 template <int W> void ClueSweeper<W>::searchUnhit() {
-    const bool prune = learnPrunes() && learned_.size() > 0;
-    // Every cell outside excludedCells can still become a clue here.
-    if (prune && chosenCount_ < clueTarget_) {
-        const CellSet& excluded = excludedCells_;
-        const CellSet choosable = {{~excluded.words[0], ~excluded.words[1], ~excluded.words[2]}};
-        if (learnedSetCuts(choosable)) return;
-    }
+    // Learned sets are not tested here: nearly every cell outside
+    // excludedCells can still become a clue, so hardly any learned set lies
+    // within the excluded cells, and scanning the store at every node costs
+    // more than the cuts save. They cut in the free completion, where the
+    // choosable cells shrink with every clue, and at the leaves.
     const UnhitSet unhit = firstUnhitSet();
     if (unhit.allHit) {
         if (chosenCount_ == clueTarget_) {
@@ -357,9 +355,7 @@ template <int W> CellSet ClueSweeper<W>::stackCells() const {
 }
 
 template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellSet& choosable) {
-    CellSet open = stackCells();
-    open.add(choosable.words);
-    return learned_.missedBy(open);
+    return learned_.missedBy(choosable, [this] { return stackCells(); });
 }
 
 template <int W> void ClueSweeper<W>::testCandidate() {

@@ -68,6 +68,30 @@ class LearnedSets {
         return false;
     }
 
+    // missedBy(open) for open = `choosable` plus the cells that `clues()`
+    // returns. In the search most stored sets meet the choosable cells, so
+    // the clue cells are gathered only once a set misses those.
+    template <class Clues> bool missedBy(const CellSet& choosable, Clues&& clues) {
+        bool gathered = false;
+        CellSet clueCells;
+        for (int i = 0; i < count_; ++i) {
+            const CellSet& cells = entries_[i].cells;
+            if (((cells.words[0] & choosable.words[0]) | (cells.words[1] & choosable.words[1]) |
+                 (cells.words[2] & choosable.words[2])) != 0)
+                continue;
+            if (!gathered) {
+                clueCells = clues();
+                gathered = true;
+            }
+            if (((cells.words[0] & clueCells.words[0]) | (cells.words[1] & clueCells.words[1]) |
+                 (cells.words[2] & clueCells.words[2])) == 0) {
+                promote(i);
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Stores the cell set `cells` (96 bits, the layout of CellSet). Stored
     // sets that contain it are dropped: every candidate missing them misses
     // the new one too. An empty set is ignored; true when the set was stored
