@@ -1,5 +1,7 @@
-// Digit-pair groups, the region completion search, and the filter that keeps
-// one copy of each minimal region set.
+// Digit-pair groups, the two completion searches of the region search (the
+// exact-cover reference and the quick search over the empty cells, which
+// find the same completions below the limit), and the filter that keeps one
+// copy of each minimal region set.
 #include "unavoidables/PairAndRegionSets.h"
 
 #include <algorithm>
