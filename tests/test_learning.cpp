@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -163,6 +164,11 @@ const Case kCases[] = {
     {"dg/full/solve50", RuleSet::DG, false, 22, 0, 0, -4, 0, false, 50},
     {"dg/branch", RuleSet::DG, false, 22, 0, 0, -4, 3, true, 100},
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 struct Outcome {
     std::string report;
