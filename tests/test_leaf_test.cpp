@@ -43,6 +43,9 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
     run.output = capturedOutput([&] {
         if (!sweeper.prepare(unavoidables, directory + "/grid", clueTarget, solvePercent)) return;
         sweeper.seedRandom(12345);
+        // These tests count what reaches the counter: the plain leaf test,
+        // without the filter of learned sets in front of it.
+        sweeper.setLeafFilter(false);
         run.status = sweeper.runSearch(0);
     });
     const std::string n = std::to_string(clueTarget);
