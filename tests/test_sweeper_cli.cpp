@@ -143,3 +143,11 @@ TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
               std::string::npos);
     EXPECT_EQ(named.exitStatus, 0);
 }
+
+TEST(SweeperCommandLine, LostStandardOutputIsAFailure) {
+    const std::string directory = makeTempDirectory();
+    writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
+    const ProgramResult result =
+        runProgram("sh -c '" + binaryPath("sweeper64") + " g.txt 7 -uquick > /dev/full 2>/dev/null'", "", directory);
+    EXPECT_EQ(result.exitStatus, 1);
+}

@@ -2,6 +2,7 @@
 // SWEEPER_MASK_WORDS (1..5) is the number of 64-bit words of the hitting-set
 // mask, and the program's name is "sweeper" followed by 64 times that.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -43,11 +44,9 @@ int listBranches(const GridUnavoidables& unavoidables, int depth) {
 }
 } // namespace
 
-int main(int argc, char** argv) {
-    const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
-    SweeperOptions options;
-    if (const auto status = parseSweeperCommandLine(argc, argv, program, options)) return *status;
-
+namespace {
+// The run after the command line: sets, search set-up, one driver.
+int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
     buildExactCoverModel();
 
@@ -58,7 +57,7 @@ int main(int argc, char** argv) {
 
     ClueSweeper<kMaskWords> sweeper;
     if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
-        return 0;
+        return sweeper.prepareFailureStatus();
     sweeper.setLearn(options.learn);
     if (options.branchDepth) return listBranches(unavoidables, *options.branchDepth);
     if (options.random && options.threads != 1) {
@@ -68,4 +67,25 @@ int main(int argc, char** argv) {
     }
     sweeper.setThreadCount(resolveThreads(options.threads));
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
+    SweeperOptions options;
+    if (const auto status = parseSweeperCommandLine(argc, argv, program, options)) return *status;
+
+    int status = 1;
+    try {
+        status = runSweeper(options);
+    } catch (const std::bad_alloc&) {
+        // A set file of a great many sets can ask for more memory than there is.
+        std::printf("\nError: out of memory (too many unavoidable sets?).\n");
+    }
+    // The reports go to standard output: losing them is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("Error: standard output could not be written.\n", stderr);
+        return 1;
+    }
+    return status;
 }
