@@ -139,3 +139,51 @@ TEST(SplitMerge, BadArgumentsAreRefused) {
     EXPECT_NE(notSplit.output.find("holds no split search"), std::string::npos);
     std::filesystem::remove_all(directory);
 }
+
+TEST(SplitMerge, BranchListLinesRunOneBranchEach) {
+    const std::string directory = makeTempDirectory();
+    writeTextFile(directory + "/g.txt", readTextFile(sourcePath("tests/data/dg-grid.txt")));
+    const std::string sweeper = binaryPath("sweeper64") + " g.txt 13 -dg -solve 0";
+    const auto branchLines = [](const std::string& output) {
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(output))
+            if (!line.empty() && line.find_first_not_of("0123456789 ") == std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const ProgramResult one = runProgram(sweeper + " -branches 1", "", directory);
+    const ProgramResult two = runProgram(sweeper + " -branches 2", "", directory);
+    ASSERT_EQ(two.exitStatus, 0);
+    const std::vector<std::string> first = branchLines(one.output), pairs = branchLines(two.output);
+    ASSERT_GE(first.size(), 2u);
+    ASSERT_EQ(pairs.size() % first.size(), 0u);
+    // Set 0 outermost, in the order the search visits the branches.
+    EXPECT_EQ(pairs.front().substr(0, first[0].size() + 1), first[0] + " ");
+    EXPECT_EQ(pairs.back().substr(0, first.back().size() + 1), first.back() + " ");
+    EXPECT_EQ(two.output.find("Beginning search"), std::string::npos);
+
+    const ProgramResult branch = runProgram(sweeper + " -firstclues 2", pairs[1] + "\n", directory);
+    EXPECT_EQ(branch.exitStatus, 0);
+    std::string named = pairs[1];
+    named.replace(named.find(' '), 1, ", ");
+    EXPECT_NE(branch.output.find("searched the branch whose first clues are " + named + "\n"),
+              std::string::npos)
+        << branch.output;
+
+    // Deeper than the MCN: the note, then one clue from every disjoint set.
+    const ProgramResult deep =
+        runProgram("{ " + sweeper + " -branches 99 | head -n 20; }", "", directory);
+    EXPECT_NE(deep.output.find("Note: the maximum number of clues you can specify is 8 for this "
+                               "grid\n(=the MCN of this grid).\n"),
+              std::string::npos)
+        << deep.output;
+    ASSERT_FALSE(branchLines(deep.output).empty());
+    const std::string deepest = branchLines(deep.output)[0];
+    EXPECT_EQ(std::count(deepest.begin(), deepest.end(), ' '), 7) << deepest;
+    if (fileExists("/dev/full")) {
+        const ProgramResult full =
+            runProgram("{ " + sweeper + " -branches 2 > /dev/full 2>&1; echo $?; }", "", directory);
+        EXPECT_EQ(full.output, "1\n");
+    }
+    std::filesystem::remove_all(directory);
+}
