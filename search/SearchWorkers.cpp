@@ -11,7 +11,11 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
     ClueSweeper<W>& owner = owner_;
     firstSet_ = owner.chosenCount_;
     branchCount_ = owner.progressTotal_;
-    workerCount_ = threadCount < branchCount_ ? threadCount : static_cast<int>(branchCount_);
+    // Each worker costs a copy of the search state (about 100 KiB), so an
+    // absurd thread count must not become an absurd allocation.
+    constexpr int kMostWorkers = 1024;
+    workerCount_ = threadCount < kMostWorkers ? threadCount : kMostWorkers;
+    if (workerCount_ > branchCount_) workerCount_ = static_cast<int>(branchCount_);
     if (workerCount_ < 1) workerCount_ = 1;
 
     // Copies taken before any thread starts; each gets its own draws.
