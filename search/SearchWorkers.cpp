@@ -133,17 +133,19 @@ void SearchWorkers<W>::reportFinished(std::int64_t& reported, std::int64_t finis
         const std::int64_t done = reported + 1;
         if (done >= branchCount_) continue;
         const long double elapsed = owner_.searchTimer_.seconds();
-        const float toFinish = static_cast<float>(
-            elapsed * static_cast<long double>(branchCount_ - done) / static_cast<long double>(done));
-        const std::string line = progressLine(done, branchCount_, sum.counts, RunSettings::pseudos(),
-                                              static_cast<long long>(toFinish));
+        const float toFinish =
+            static_cast<float>(elapsed * static_cast<long double>(branchCount_ - done) /
+                               static_cast<long double>(done));
+        const std::string line =
+            progressLine(done, branchCount_, sum.counts, RunSettings::pseudos(),
+                         static_cast<long long>(toFinish));
         std::fputs(line.c_str(), stdout);
         // The solver's share of the time all workers had.
         if (RunSettings::stats())
-            std::fputs(solverStatisticsLine(sum.puzzlesSolved, sum.solverSeconds,
-                                            elapsed * workerCount_)
-                           .c_str(),
-                       stdout);
+            std::fputs(
+                solverStatisticsLine(sum.puzzlesSolved, sum.solverSeconds, elapsed * workerCount_)
+                    .c_str(),
+                stdout);
         std::fflush(stdout);
     }
 }

@@ -36,9 +36,9 @@ template <int W> class SearchWorkers {
   private:
     // What a worker has done so far, as of the last branch it finished.
     struct alignas(64) Published {
-        SearchCounts counts;              // G, U and S
-        std::int64_t puzzlesSolved = 0;   // candidates handed to the counter
-        long double solverSeconds = 0;    // time inside the counter
+        SearchCounts counts;            // G, U and S
+        std::int64_t puzzlesSolved = 0; // candidates handed to the counter
+        long double solverSeconds = 0;  // time inside the counter
     };
 
     void work(ClueSweeper<W>& worker, Published& published);
@@ -49,17 +49,17 @@ template <int W> class SearchWorkers {
     Published sumOfWorkers() const;
 
     ClueSweeper<W>& owner_;
-    int firstSet_ = 0;                         // first disjoint set a branch chooses from
-    int workerCount_ = 0;                      // threads running the branches
-    std::int64_t branchCount_ = 0;             // branches at the progress depth
-    std::atomic<std::int64_t> nextBranch_{0};  // the shared queue: next branch to take
-    std::atomic<bool> stop_{false};            // a worker failed: take no more branches
-    std::vector<Published> published_;         // one per worker, guarded by mutex_
-    std::mutex mutex_;                         // guards published_, finished_, running_, failed_
-    std::condition_variable changed_;          // a branch finished or a worker ended
-    std::int64_t finished_ = 0;                // branches finished
-    int running_ = 0;                          // workers not yet ended
-    bool failed_ = false;                      // some worker met an inconsistency
+    int firstSet_ = 0;                        // first disjoint set a branch chooses from
+    int workerCount_ = 0;                     // threads running the branches
+    std::int64_t branchCount_ = 0;            // branches at the progress depth
+    std::atomic<std::int64_t> nextBranch_{0}; // the shared queue: next branch to take
+    std::atomic<bool> stop_{false};           // a worker failed: take no more branches
+    std::vector<Published> published_;        // one per worker, guarded by mutex_
+    std::mutex mutex_;                        // guards published_, finished_, running_, failed_
+    std::condition_variable changed_;         // a branch finished or a worker ended
+    std::int64_t finished_ = 0;               // branches finished
+    int running_ = 0;                         // workers not yet ended
+    bool failed_ = false;                     // some worker met an inconsistency
 };
 
 extern template class SearchWorkers<1>;

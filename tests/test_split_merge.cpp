@@ -47,10 +47,9 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
     ASSERT_EQ(full.exitStatus, 0) << full.output;
     ASSERT_NE(full.output.find("There are 38 13-puzzles for this grid"), std::string::npos);
 
-    const ProgramResult split = runProgram(sourcePath("tools/split-search") +
-                                               " -d run dg-grid.txt 13 2 " + sweeper +
-                                               " -dg -pseudos",
-                                           "", directory);
+    const ProgramResult split = runProgram(
+        sourcePath("tools/split-search") + " -d run dg-grid.txt 13 2 " + sweeper + " -dg -pseudos",
+        "", directory);
     ASSERT_EQ(split.exitStatus, 0) << split.output;
     const std::string run = directory + "/run";
     const std::vector<std::string> branches = linesOf(readTextFile(run + "/branches.txt"));
@@ -60,10 +59,11 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
 
     // Stopped after the first half of the jobs: the merge names what is missing.
     const std::string parallel = "parallel -j 8 --joblog joblog --resume :::: ";
-    ASSERT_EQ(runProgram("head -n 8 jobs.txt > half.txt && " + parallel + "half.txt", "", run)
-                  .exitStatus,
-              0);
-    const ProgramResult partial = runProgram(sourcePath("tools/merge-search") + " run", "", directory);
+    ASSERT_EQ(
+        runProgram("head -n 8 jobs.txt > half.txt && " + parallel + "half.txt", "", run).exitStatus,
+        0);
+    const ProgramResult partial =
+        runProgram(sourcePath("tools/merge-search") + " run", "", directory);
     EXPECT_EQ(partial.exitStatus, 1);
     EXPECT_NE(partial.output.find("Branch 9 (" + branches[8] + ") has no output"),
               std::string::npos)
@@ -77,11 +77,12 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
     // Resumed: only the other jobs run.
     ASSERT_EQ(runProgram(parallel + "jobs.txt", "", run).exitStatus, 0);
     EXPECT_EQ(linesOf(readTextFile(run + "/joblog")).size(), branches.size() + 1);
-    const ProgramResult merged = runProgram(sourcePath("tools/merge-search") + " run", "", directory);
+    const ProgramResult merged =
+        runProgram(sourcePath("tools/merge-search") + " run", "", directory);
     ASSERT_EQ(merged.exitStatus, 0) << merged.output;
-    EXPECT_EQ(merged.output.rfind("All " + std::to_string(branches.size()) + " branches finished.\n",
-                                  0),
-              0u);
+    EXPECT_EQ(
+        merged.output.rfind("All " + std::to_string(branches.size()) + " branches finished.\n", 0),
+        0u);
     EXPECT_EQ(fullReport(merged.output), fullReport(full.output));
     EXPECT_EQ(sortedLines(run + "/dg-grid-13-puzzles.txt"),
               sortedLines(directory + "/full/dg-grid-13-puzzles.txt"));
@@ -95,7 +96,8 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
     std::string cutSuffix = branches[5];
     std::replace(cutSuffix.begin(), cutSuffix.end(), ' ', '-');
     writeTextFile(run + "/logs/" + cutSuffix + ".log", "Beginning search for a 13 now\n");
-    const ProgramResult broken = runProgram(sourcePath("tools/merge-search") + " run", "", directory);
+    const ProgramResult broken =
+        runProgram(sourcePath("tools/merge-search") + " run", "", directory);
     EXPECT_EQ(broken.exitStatus, 1);
     EXPECT_NE(broken.output.find("Branch 4 (" + branches[3] + ") has no output"), std::string::npos)
         << broken.output;
@@ -128,7 +130,8 @@ TEST(SplitMerge, BadArgumentsAreRefused) {
         {"-d low g.txt 7 2 " + sweeper + " -dg", "There does not exist a 7"},
     };
     for (const auto& c : cases) {
-        const ProgramResult result = runProgram("{ " + split + c.arguments + " 2>&1; }", "", directory);
+        const ProgramResult result =
+            runProgram("{ " + split + c.arguments + " 2>&1; }", "", directory);
         EXPECT_EQ(result.exitStatus, 1) << c.arguments;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n"
                                                                     << result.output;

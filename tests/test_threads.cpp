@@ -28,7 +28,7 @@ struct ThreadedRun {
     int status = -1;
     std::string output;
     std::int64_t generated = 0, uniques = 0, pseudos = 0, progressDone = 0;
-    std::multiset<std::vector<int>> candidates; // sorted cell codes of each candidate
+    std::multiset<std::vector<int>> candidates;        // sorted cell codes of each candidate
     std::vector<std::string> uniqueLines, pseudoLines; // sorted
 };
 
@@ -67,7 +67,8 @@ ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string&
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        auto& lines = name.find("-pseudo-") != std::string::npos ? run.pseudoLines : run.uniqueLines;
+        auto& lines =
+            name.find("-pseudo-") != std::string::npos ? run.pseudoLines : run.uniqueLines;
         for (const std::string& line : linesOf(readTextFile(entry.path().string())))
             lines.push_back(line);
     }
@@ -134,8 +135,8 @@ class Threads : public testing::Test {
         ASSERT_EQ(one.status, 0) << one.output;
         ASSERT_GT(one.generated, 0);
         for (int threads : {2, 4, 8}) {
-            const ThreadedRun many = runThreaded(unavoidables, directory_, clueTarget,
-                                                 solvePercent, threads, answers, firstClues);
+            const ThreadedRun many = runThreaded(unavoidables, directory_, clueTarget, solvePercent,
+                                                 threads, answers, firstClues);
             EXPECT_EQ(many.status, 0) << threads;
             EXPECT_EQ(many.generated, one.generated) << threads;
             EXPECT_EQ(many.uniques, one.uniques) << threads;
@@ -187,8 +188,7 @@ TEST_F(Threads, SameSearchOnOneAndOnSeveralThreads) {
     fillUnavoidables(real, grid, disjoint, additional);
     SCOPED_TRACE("example grid, minimal sets");
     expectSameAsOneThread(real, static_cast<int>(disjoint.size()) + 3, 0,
-                          std::to_string(disjoint[0][0]) + " " + std::to_string(disjoint[1][0]),
-                          2);
+                          std::to_string(disjoint[0][0]) + " " + std::to_string(disjoint[1][0]), 2);
 }
 
 TEST_F(Threads, ProgressLinesCountTheFinishedBranches) {
@@ -200,7 +200,8 @@ TEST_F(Threads, ProgressLinesCountTheFinishedBranches) {
     const std::vector<std::string> lines = linesOf(run.output);
     const std::regex progress(
         "([0-9]+)/64 \\([0-9]+ puzzles gen'd; [0-9]+ uniques found\\); ETTF 0d 00h 00m");
-    const std::regex statistics("   Time spent in solver: [0-9.]+% \\([0-9]+ puzzles / second\\)\\.");
+    const std::regex statistics(
+        "   Time spent in solver: [0-9.]+% \\([0-9]+ puzzles / second\\)\\.");
     int expected = 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::smatch match;
