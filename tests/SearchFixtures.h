@@ -139,6 +139,25 @@ inline CellList cluesOf(const std::string& puzzle) {
     return cells;
 }
 
+// The cell codes of the last "   {...}" set offered at a prompt.
+inline CellList lastOfferedSet(const std::string& output) {
+    const std::string marker = "Please choose a clue from the following set:\n   {";
+    const std::size_t at = output.rfind(marker);
+    CellList cells;
+    if (at == std::string::npos) return cells;
+    int code = 0;
+    for (std::size_t i = at + marker.size(); i < output.size() && output[i] != '}'; ++i) {
+        if (output[i] == ',') {
+            cells.push_back(code);
+            code = 0;
+        } else {
+            code = 10 * code + (output[i] - '0');
+        }
+    }
+    cells.push_back(code);
+    return cells;
+}
+
 // One set of one cell per clue: a search over these must take every clue.
 inline std::vector<CellList> singletonSets(const CellList& cells) {
     std::vector<CellList> sets;

@@ -98,25 +98,6 @@ std::size_t lineCount(const std::string& path) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// The cell codes of the last "   {...}" set offered at a prompt.
-CellList lastOfferedSet(const std::string& output) {
-    const std::string marker = "Please choose a clue from the following set:\n   {";
-    const std::size_t at = output.rfind(marker);
-    CellList cells;
-    if (at == std::string::npos) return cells;
-    int code = 0;
-    for (std::size_t i = at + marker.size(); i < output.size() && output[i] != '}'; ++i) {
-        if (output[i] == ',') {
-            cells.push_back(code);
-            code = 0;
-        } else {
-            code = 10 * code + (output[i] - '0');
-        }
-    }
-    cells.push_back(code);
-    return cells;
-}
-
 class Reliability : public testing::Test {
   protected:
     void SetUp() override {

@@ -16,25 +16,6 @@
 
 namespace {
 
-// The cell codes of the last "   {...}" set offered at a prompt.
-CellList lastOfferedSet(const std::string& output) {
-    const std::string marker = "Please choose a clue from the following set:\n   {";
-    const std::size_t at = output.rfind(marker);
-    CellList cells;
-    if (at == std::string::npos) return cells;
-    int code = 0;
-    for (std::size_t i = at + marker.size(); i < output.size() && output[i] != '}'; ++i) {
-        if (output[i] == ',') {
-            cells.push_back(code);
-            code = 0;
-        } else {
-            code = 10 * code + (output[i] - '0');
-        }
-    }
-    cells.push_back(code);
-    return cells;
-}
-
 // Runs `command -firstclues 99` (capped at the MCN by the program), answering
 // each offered set with the puzzle's first clue in it, one more answer per
 // run, until the answers are complete and the branch has been searched.
