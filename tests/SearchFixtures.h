@@ -6,17 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/ExactCoverModel.h"
+#include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
+#include "support/TestSupport.h"
 
 using CellList = std::vector<int>;
+
+// Tests that run a search in a directory of their own, with standard rules
+// and a fresh settings word.
+class FreshDirectoryTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        RunSettings::reset();
+        buildExactCoverModel();
+        directory_ = makeTempDirectory();
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+    std::string directory_;
+};
 
 inline SearchSet searchSetOf(const CellList& cells) {
     UnavoidableSet set;

@@ -98,16 +98,7 @@ std::size_t lineCount(const std::string& path) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-class Reliability : public testing::Test {
-  protected:
-    void SetUp() override {
-        RunSettings::reset();
-        buildExactCoverModel();
-        directory_ = makeTempDirectory();
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::string directory_;
-};
+using Reliability = FreshDirectoryTest;
 
 } // namespace
 

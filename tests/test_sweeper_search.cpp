@@ -38,16 +38,7 @@ ProgramResult searchBranchOf(const std::string& command, const std::string& puzz
     return {};
 }
 
-class SweeperSearch : public testing::Test {
-  protected:
-    void SetUp() override {
-        RunSettings::reset();
-        buildExactCoverModel();
-        directory_ = makeTempDirectory();
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-    std::string directory_;
-};
+using SweeperSearch = FreshDirectoryTest;
 
 } // namespace
 
