@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "SearchFixtures.h"
+#include "support/SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "search/ClueMask.h"
 #include "search/ClueSweeper.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
+#include "support/SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/RunSettings.h"

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "SearchFixtures.h"
+#include "support/SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "support/TestSupport.h"

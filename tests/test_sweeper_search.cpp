@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
+#include "support/SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "support/TestSupport.h"
