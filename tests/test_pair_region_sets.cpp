@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <random>
 
-#include "support/FinderChecks.h"
 #include "support/BruteForce.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/PatternSets.h"

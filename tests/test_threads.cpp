@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleSink.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {

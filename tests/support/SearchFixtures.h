@@ -17,9 +17,9 @@
 #include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "support/FinderChecks.h"
+#include "support/TestSupport.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
-#include "support/TestSupport.h"
 
 using CellList = std::vector<int>;
 
