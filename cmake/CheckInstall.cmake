@@ -51,6 +51,20 @@ foreach(program ${PROGRAMS})
     if(NOT EXISTS ${installed})
         fail("not installed: bin/${program}")
     endif()
+    # The manual page describes every option of the usage text.
+    execute_process(COMMAND ${installed} OUTPUT_VARIABLE usage RESULT_VARIABLE status)
+    file(READ ${page} manual)
+    # Options start a line or follow a blank or a bracket (brackets would also
+    # join list items).
+    string(REGEX REPLACE "[][\n]" " " usage " ${usage}")
+    string(REGEX MATCHALL " -[a-z]+" options "${usage}")
+    foreach(option ${options})
+        string(SUBSTRING "${option}" 2 -1 name)
+        string(FIND "${manual}" "\\-${name}" at)
+        if(at EQUAL -1)
+            fail("the manual page of ${program} (man/*.1.in) does not describe -${name}")
+        endif()
+    endforeach()
     # Each program, run from elsewhere on the example grid, finds its sets
     # and the MCN, 12.
     if(program STREQUAL "setprobe")
