@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "apps/common/Version.h"
+#include "core/Version.h"
 
 namespace {
 
@@ -86,15 +86,8 @@ int failWithUsage(const std::string& line, const ProgramCommandLine& commandLine
 }
 
 std::string versionLine(const std::string& programName) {
-#if defined(__clang__)
-    const std::string compiler = "clang " __clang_version__;
-#elif defined(__GNUC__)
-    const std::string compiler = "g++ " __VERSION__;
-#else
-    const std::string compiler = "an unknown compiler";
-#endif
-    return programName + " version " SWEEPER_VERSION " (commit " SWEEPER_COMMIT "), built with " +
-           compiler;
+    return programName + " version " + kSweeperVersion + " (commit " + kSweeperCommit +
+           "), built with " + kSweeperCompiler;
 }
 
 std::optional<int> readCommandLine(int argc, const char* const* argv,
