@@ -99,17 +99,6 @@ void addPosition(CellSet& cells, int position) {
     cells.words[position >> 5] |= 1u << (position & 31);
 }
 
-std::vector<std::uint8_t> lowestZeroBitTable() {
-    std::vector<std::uint8_t> table(65536);
-    for (int value = 0; value < 65536; ++value) {
-        int bit = 0;
-        while (bit < 16 && ((value >> bit) & 1))
-            ++bit;
-        table[value] = static_cast<std::uint8_t>(bit);
-    }
-    return table;
-}
-
 } // namespace
 
 template <int W>
