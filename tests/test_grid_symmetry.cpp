@@ -105,7 +105,7 @@ TEST(GridMap, ValidityOfMaps) {
 TEST(CanonicalForm, AgreesWithTheBruteForceMinimum) {
     std::vector<std::string> grids = {kExampleGrid, kMostSymmetricGrid, randomGrid(5)};
 #if !defined(__SANITIZE_ADDRESS__)
-    for (const std::string& grid : readGrids(sharedDataPath("puzzles17-solutions.txt"), 3))
+    for (const std::string& grid : readGrids(testDataPath("puzzles17-solutions.txt"), 3))
         grids.push_back(grid);
 #endif
     for (const std::string& grid : grids) {
@@ -166,7 +166,7 @@ TEST(CanonicalForm, SymmetricGridsOfThe17ClueList) {
     // The brute-force twin confirms the counts of the first grids with
     // more than one symmetry in the list, in every orientation tried.
     const std::vector<std::string> grids =
-        readGrids(sharedDataPath("puzzles17-solutions.txt"), 49158);
+        readGrids(testDataPath("puzzles17-solutions.txt"), 49158);
     ASSERT_FALSE(grids.empty());
     std::map<int, int> byCount;
     std::vector<std::string> symmetric;
