@@ -128,7 +128,7 @@ void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGri
     }
 
     PipelineOptions pipeline;
-    pipeline.useCacheFile = firstGrid;
+    pipeline.useCacheFile = firstGrid && options.useCacheFile;
     pipeline.announceBeforeFinders = false;
     pipeline.reportExternalFile = true;
     const PreparedSets prepared =
@@ -208,7 +208,14 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
         std::printf("Error: empty input file encountered.");
         endLine();
         endLine();
+        return 1;
+    }
+    // Lines, but not one grid: skip messages alone must not pass for a result.
+    if (firstGrid) {
+        std::printf("No valid grid in %s.", options.gridFileName.c_str());
+        endLine();
+        return 1;
     }
     if (options.mcnOnly) endLine();
-    return noLineRead ? 1 : 0;
+    return 0;
 }
