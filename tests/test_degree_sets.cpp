@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FinderChecks.h"
+#include "support/FinderChecks.h"
 #include "core/ExactCoverModel.h"
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
