@@ -3,6 +3,7 @@
 // file, the cut to the mask width with its note, and the set tool's reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -49,18 +50,7 @@ ProgramResult run(const std::string& program, const std::string& arguments,
 UnavoidableSetList quickSetsOfExample() {
     RunSettings::reset();
     buildExactCoverModel();
-    int grid[81], transposed[81];
-    for (int p = 0; p < 81; ++p)
-        grid[p] = kExampleGrid[p] - '0';
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            transposed[9 * r + c] = grid[9 * c + r];
-    UnavoidableSetList sets;
-    findPatternSets(grid, sets, false);
-    findPatternSets(transposed, sets, true);
-    findPairAndRegionSets(grid, sets);
-    normalise(sets, kExampleGrid);
-    return sets;
+    return computeUnavoidableSets(kExampleGrid, false).sets;
 }
 
 std::string braceLine(const UnavoidableSet& set) {
@@ -150,6 +140,47 @@ TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
     // A missing external file adds nothing and says nothing.
     const ProgramResult missing = run("sweeper64", "g.txt 7 -unav none.txt", directory);
     EXPECT_EQ(missing.output, later.output);
+}
+
+TEST(ComputedSets, InMemoryComputationMatchesThePipelineAndPrintsNothing) {
+    // Quick and full, on two grids: the same sets and count of small sets as
+    // the programs' pipeline without a cache file, the chosen collection of
+    // the programs, and not a character printed.
+    RunSettings::reset();
+    buildExactCoverModel();
+    PipelineOptions noCache;
+    noCache.useCacheFile = false;
+    for (const std::string& grid : {std::string(kExampleGrid), randomGrid(11)}) {
+        for (const bool full : {false, true}) {
+            RunSettings::setFullUnavoidables(full);
+            testing::internal::CaptureStdout();
+            const PreparedSets prepared =
+                prepareUnavoidableSets(grid.c_str(), "unused.txt", std::nullopt, noCache);
+            testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            const ComputedSets computed = computeUnavoidableSets(grid.c_str(), full);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_TRUE(computed.sets == prepared.sets) << grid << (full ? " full" : " quick");
+            EXPECT_EQ(computed.sizeFourOrSix, prepared.sizeFourOrSix);
+            EXPECT_EQ(computed.chosen, chooseDisjointCollection(prepared.sets));
+        }
+    }
+    RunSettings::reset();
+}
+
+TEST(ComputedSets, ExtraSetsJoinOnlyWhenUnavoidable) {
+    RunSettings::reset();
+    buildExactCoverModel();
+    const UnavoidableSetList quick = quickSetsOfExample();
+    // A union of two disjoint found sets is unavoidable but no finder gives it; a
+    // duplicate of a found set and a single cell are dropped.
+    const std::vector<int> chosen = chooseDisjointCollection(quick);
+    const UnavoidableSet joined = unionOf(quick[chosen[0]], quick[chosen[1]]);
+    const UnavoidableSetList extra = {joined, quick[3], makeUnavoidableSet({11})};
+    const ComputedSets computed = computeUnavoidableSets(kExampleGrid, false, extra);
+    EXPECT_EQ(computed.sets.size(), quick.size() + 1);
+    EXPECT_NE(std::find(computed.sets.begin(), computed.sets.end(), joined), computed.sets.end());
+    EXPECT_EQ(computed.sizeFourOrSix, 26);
 }
 
 TEST(GridUnavoidablesCut, LeavesOutTheLastSetsOutsideTheCollection) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "core/RunSettings.h"
+#include "unavoidables/DisjointSets.h"
+#include "unavoidables/TemplateCatalogue.h"
 #include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/PatternSets.h"
 #include "unavoidables/SetFile.h"
@@ -110,4 +112,37 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
     }
     normalise(sets, gridText);
     return prepared;
+}
+
+ComputedSets computeUnavoidableSets(const char* gridText, bool fullUnavoidables,
+                                    const UnavoidableSetList& extraSets) {
+    // The steps and their order are those of the compute branch above, so
+    // both give the same sets; the template search runs without its
+    // progress characters.
+    ComputedSets computed;
+    UnavoidableSetList& sets = computed.sets;
+    int grid[81];
+    int transposed[81];
+    for (int p = 0; p < 81; ++p)
+        grid[p] = gridText[p] - '0';
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            transposed[9 * r + c] = grid[9 * c + r];
+
+    findPatternSets(grid, sets, false);
+    findPatternSets(transposed, sets, true);
+    normalise(sets, gridText);
+    computed.sizeFourOrSix = static_cast<int>(sets.size());
+
+    int gridCopy[81];
+    std::copy(grid, grid + 81, gridCopy);
+    findPairAndRegionSets(gridCopy, sets);
+    if (fullUnavoidables) {
+        matchTemplates(TemplateScan::fast, 0, kTemplateCount, grid, sets, false);
+        matchTemplates(TemplateScan::fast, 0, kTemplateCount, transposed, sets, true);
+    }
+    sets.insert(sets.end(), extraSets.begin(), extraSets.end());
+    normalise(sets, gridText);
+    computed.chosen = chooseDisjointCollection(sets);
+    return computed;
 }
