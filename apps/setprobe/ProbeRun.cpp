@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GridFile.h"
+#include "core/GridLines.h"
 #include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/SetFile.h"
@@ -47,53 +48,15 @@ void endLine() {
     std::fflush(stdout);
 }
 
-// Characters of a grid line kept: only the first 81 are looked at, and a
-// line without end (a binary file, a device) must not fill the memory.
-constexpr std::size_t kKeptCharacters = 128;
-
-// Reads one line of any length, without its line end (LF or CR LF), keeping
-// at most kKeptCharacters of it. False at the end of the file when no
-// character is left.
-bool readLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int ch;
-    bool any = false;
-    std::size_t length = 0;
-    while ((ch = std::fgetc(file)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (line.size() < kKeptCharacters) line.push_back(static_cast<char>(ch));
-        ++length;
-    }
-    // A cut line keeps more than 81 characters, so its end does not matter.
-    if (length == line.size() && !line.empty() && line.back() == '\r' && ch == '\n')
-        line.pop_back();
-    return any;
-}
-
 // Checks the first 81 characters of a line; prints the skip messages.
 bool acceptGridLine(const std::string& line) {
-    if (line.size() < 81) {
-        std::printf("Erroneous line encountered (length < 81 ), skipping line.");
+    const std::vector<std::string> problems = gridLineProblems(line, RunSettings::ruleSet());
+    for (const std::string& problem : problems) {
+        // A NUL among the first 81 characters is echoed like any other.
+        std::fwrite(problem.data(), 1, problem.size(), stdout);
         endLine();
-        return false;
     }
-    bool good = true;
-    for (int i = 0; i < 81; ++i) {
-        if (line[i] >= '1' && line[i] <= '9') continue;
-        std::printf(
-            "Illegal character encountered: '%c' (only digits 1-9 are allowed). Skipping line.",
-            line[i]);
-        endLine();
-        good = false;
-    }
-    if (good && !isValidCompletedGrid(line.c_str(), RunSettings::ruleSet())) {
-        std::printf("Invalid grid encountered (not a valid completed grid under the chosen rules), "
-                    "skipping line.");
-        endLine();
-        good = false;
-    }
-    return good;
+    return problems.empty();
 }
 
 void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGrid) {
@@ -191,7 +154,7 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     bool firstGrid = true;
     bool noLineRead = true;
     std::string line;
-    while (readLine(gridFile, line)) {
+    while (readGridLine(gridFile, line)) {
         noLineRead = false;
         if (!acceptGridLine(line)) continue;
         reportGrid(line.substr(0, 81).c_str(), options, firstGrid);
