@@ -122,8 +122,7 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         progress.secondsThisRun = secondsSince(start);
         const std::int64_t left = progress.gridsTotal - progress.gridsDone;
         progress.secondsToFinish = left <= 0 ? 0
-                                             : progress.secondsThisRun *
-                                                   static_cast<double>(left) /
+                                             : progress.secondsThisRun * static_cast<double>(left) /
                                                    static_cast<double>(progress.gridsThisRun);
         events.gridDone(result, progress);
     }

@@ -39,20 +39,20 @@ class GridSearch {
 };
 
 struct BatchSettings {
-    SearchKey key;                 // n, rules, -solve and -pseudos of every grid's search
-    bool fullUnavoidables = true;  // the template search too (off: -uquick)
-    UnavoidableSetList extraSets;  // sets of an external file, tried on every grid
+    SearchKey key;                // n, rules, -solve and -pseudos of every grid's search
+    bool fullUnavoidables = true; // the template search too (off: -uquick)
+    UnavoidableSetList extraSets; // sets of an external file, tried on every grid
 };
 
 // Where the batch stands after a line.
 struct BatchProgress {
-    std::int64_t gridsDone = 0;      // grids with a record, of this run and earlier ones
-    std::int64_t gridsTotal = 0;     // grids of the file
-    std::int64_t uniquesSoFar = 0;   // unique puzzles of those records
-    std::int64_t pseudosSoFar = 0;   // pseudo-puzzles of those records
-    std::int64_t gridsThisRun = 0;   // grids searched by this run
-    double secondsThisRun = 0;       // wall time of this run so far
-    double secondsToFinish = -1;     // estimate from this run's rate; -1 before the first grid
+    std::int64_t gridsDone = 0;    // grids with a record, of this run and earlier ones
+    std::int64_t gridsTotal = 0;   // grids of the file
+    std::int64_t uniquesSoFar = 0; // unique puzzles of those records
+    std::int64_t pseudosSoFar = 0; // pseudo-puzzles of those records
+    std::int64_t gridsThisRun = 0; // grids searched by this run
+    double secondsThisRun = 0;     // wall time of this run so far
+    double secondsToFinish = -1;   // estimate from this run's rate; -1 before the first grid
 };
 
 class BatchEvents {
@@ -67,13 +67,13 @@ class BatchEvents {
 };
 
 struct BatchOutcome {
-    int status = 0;           // 0 when every grid of the file has its record, else 1
-    std::string error;        // why the batch stopped, when status is 1 and it did
+    int status = 0;    // 0 when every grid of the file has its record, else 1
+    std::string error; // why the batch stopped, when status is 1 and it did
     std::int64_t linesRead = 0;
     std::int64_t gridsTotal = 0;
     std::int64_t gridsSearched = 0; // by this run
     std::int64_t gridsAlreadyDone = 0;
-    std::int64_t uniques = 0;       // over all records of the file
+    std::int64_t uniques = 0; // over all records of the file
     std::int64_t pseudos = 0;
 };
 

@@ -25,10 +25,6 @@ bool isPuzzleText(const std::string& text) {
 
 } // namespace
 
-const char* ruleName(RuleSet rules) {
-    return rules == RuleSet::X ? "x" : rules == RuleSet::DG ? "dg" : "standard";
-}
-
 std::string resultLine(const GridResult& result) {
     Json record;
     record["line"] = result.line;

@@ -18,17 +18,17 @@
 // The settings that decide what a search finds: records of one results file
 // must all share them.
 struct SearchKey {
-    int clueTarget = 0;           // n
+    int clueTarget = 0; // n
     RuleSet rules = RuleSet::Standard;
-    int solvePercent = 100;       // 100: every candidate counted
-    bool withPseudos = false;     // pseudo-puzzles sought too
+    int solvePercent = 100;   // 100: every candidate counted
+    bool withPseudos = false; // pseudo-puzzles sought too
 
     bool operator==(const SearchKey&) const = default;
 };
 
 struct GridResult {
-    std::int64_t line = 0;                  // line of the grid in its file, from 1
-    std::string grid;                       // 81 digits, or the line's first 81 characters when skipped
+    std::int64_t line = 0; // line of the grid in its file, from 1
+    std::string grid;      // 81 digits, or the line's first 81 characters when skipped
     SearchKey key;
     std::vector<std::string> skipped;       // why the line is not a grid; empty for a searched grid
     int mcn = 0;                            // size of the chosen disjoint collection
@@ -42,9 +42,6 @@ struct GridResult {
 
     bool wasSkipped() const { return !skipped.empty(); }
 };
-
-// "standard", "x" or "dg".
-const char* ruleName(RuleSet rules);
 
 // The record as one line of JSON, without a line end.
 std::string resultLine(const GridResult& result);

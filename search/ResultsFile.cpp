@@ -60,9 +60,8 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
         return false;
     }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK
-                    ? "Error: " + name + " is in use by another run of this batch."
-                    : "Error: " + name + " cannot be locked (" + reason() + ").";
+        error = errno == EWOULDBLOCK ? "Error: " + name + " is in use by another run of this batch."
+                                     : "Error: " + name + " cannot be locked (" + reason() + ").";
         ::close(descriptor);
         return false;
     }
@@ -110,8 +109,8 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
     }
     size_ = static_cast<std::int64_t>(start);
     if (tornLineCut_ && ::ftruncate(descriptor, static_cast<off_t>(size_)) != 0) {
-        error = "Error: " + name + " cannot be cut back to its last whole record (" + reason() +
-                ").";
+        error =
+            "Error: " + name + " cannot be cut back to its last whole record (" + reason() + ").";
         ::close(descriptor);
         return false;
     }

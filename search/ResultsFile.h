@@ -45,10 +45,10 @@ class ResultsFile {
     const std::string& name() const { return name_; }
 
   private:
-    int descriptor_ = -1;                    // open and locked file, or -1
-    std::string name_;                       // name given to open()
-    SearchKey key_;                          // the search every record belongs to
-    std::int64_t size_ = 0;                  // bytes of whole records in the file
+    int descriptor_ = -1;                      // open and locked file, or -1
+    std::string name_;                         // name given to open()
+    SearchKey key_;                            // the search every record belongs to
+    std::int64_t size_ = 0;                    // bytes of whole records in the file
     std::map<std::int64_t, std::string> done_; // line -> grid text
     std::int64_t gridsRead_ = 0;
     std::int64_t uniquesRead_ = 0;

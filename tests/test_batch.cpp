@@ -184,8 +184,10 @@ TEST_F(BatchTest, EveryLineGetsOneRecordAndBadLinesAreSkippedWithTheToolsMessage
     for (const std::string& text : records) {
         const GridResult record = *parseResultLine(text);
         if (record.wasSkipped()) continue;
-        EXPECT_EQ(record.grid, randomGrid(static_cast<unsigned>(
-                                   record.line == 1 ? 1 : record.line == 3 ? 2 : record.line == 5 ? 3 : 4)));
+        EXPECT_EQ(record.grid, randomGrid(static_cast<unsigned>(record.line == 1   ? 1
+                                                                : record.line == 3 ? 2
+                                                                : record.line == 5 ? 3
+                                                                                   : 4)));
         EXPECT_EQ(record.uniques, record.grid[0] - '0');
         EXPECT_TRUE(std::is_sorted(record.puzzles.begin(), record.puzzles.end()));
         EXPECT_GE(record.mcn, 1);
@@ -297,7 +299,8 @@ TEST_F(BatchTest, RefusesFilesItCannotTrust) {
 
 TEST_F(BatchTest, FailedSearchStopsTheBatchWithTheRecordsSoFarKept) {
     Batch batch;
-    writeTextFile(batch.gridName, randomGrid(1) + "\n" + randomGrid(2) + "\n" + randomGrid(3) + "\n");
+    writeTextFile(batch.gridName,
+                  randomGrid(1) + "\n" + randomGrid(2) + "\n" + randomGrid(3) + "\n");
     StandInSearch search;
     search.failOn = randomGrid(2);
     RecordingEvents events;
@@ -316,8 +319,8 @@ TEST_F(BatchTest, BelowTheMcnNothingIsSearched) {
     const BatchOutcome outcome = runOver(batch, search, events, nullptr, 11);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_TRUE(search.searched.empty());
-    const GridResult record = *parseResultLine(readTextFile(batch.resultsName).substr(
-        0, readTextFile(batch.resultsName).size() - 1));
+    const GridResult record = *parseResultLine(
+        readTextFile(batch.resultsName).substr(0, readTextFile(batch.resultsName).size() - 1));
     EXPECT_EQ(record.mcn, 12);
     EXPECT_EQ(record.uniques, 0);
     EXPECT_EQ(record.candidates, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
@@ -348,4 +349,61 @@ TEST(SetprobeReports, ExternalFileIsReadAndReportedForEveryGrid) {
         std::regex("Unable to read external unavoidables from file none\\.txt\\.\n12"
                    "Unable to read external unavoidables from file none\\.txt\\.\n, [0-9]+\n")))
         << missing.output;
+}
+
+TEST(SetprobeReports, JsonRecordsHoldTheReportAndNothingElseReachesStandardOutput) {
+    const std::string directory =
+        gridDirectory(std::string(kExampleGrid) + "\nnot a grid\n" + randomGrid(8) + "\n");
+    const UnavoidableSetList sets = quickSetsOfExample();
+    const std::vector<int> chosen = chooseDisjointCollection(sets);
+    nlohmann::json collection = nlohmann::json::array(), every = nlohmann::json::array();
+    for (int index : chosen)
+        collection.push_back(
+            std::vector<int>(sets[index].cells, sets[index].cells + sets[index].size));
+    for (const UnavoidableSet& set : sets)
+        every.push_back(std::vector<int>(set.cells, set.cells + set.size));
+
+    // The quick computation first: it writes no cache file for the later runs.
+    const ProgramResult quick = run("setprobe", "g.txt -json -p -uquick 2>/dev/null", directory);
+    const nlohmann::json first =
+        nlohmann::json::parse(quick.output.substr(0, quick.output.find('\n')));
+    EXPECT_EQ(first["sets"], 222);
+    EXPECT_EQ(first["sizeFourOrSix"], 26);
+    EXPECT_EQ(first["collection"], collection);
+    EXPECT_EQ(first["allSets"], every);
+
+    for (const std::string mode : {"", " -p", " -mcn"}) {
+        // Skip messages and the search message go to standard error.
+        const ProgramResult result =
+            run("setprobe", "g.txt -json" + mode + " 2>/dev/null", directory);
+        EXPECT_EQ(result.exitStatus, 0);
+        std::vector<nlohmann::json> records;
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << result.output;
+            records.push_back(nlohmann::json::parse(result.output.substr(start, end - start)));
+            start = end + 1;
+        }
+        ASSERT_EQ(records.size(), 2u) << result.output;
+        EXPECT_EQ(records[0]["line"], 1);
+        EXPECT_EQ(records[1]["line"], 3);
+        EXPECT_EQ(records[0]["grid"], kExampleGrid);
+        EXPECT_EQ(records[1]["grid"], randomGrid(8));
+        EXPECT_EQ(records[0]["rules"], "standard");
+        EXPECT_EQ(records[0]["mcn"], 12);
+        EXPECT_EQ(records[0].contains("allSets"), mode == " -p");
+        if (mode == " -mcn") {
+            EXPECT_FALSE(records[0].contains("collection"));
+            continue;
+        }
+        // The full computation finds more sets than the quick one, the
+        // chosen collection among them.
+        EXPECT_GT(records[0]["sets"].get<int>(), 222);
+        EXPECT_EQ(records[0]["collection"].size(), 12u);
+    }
+
+    run("setprobe", "g.txt -json -uquick 2>messages.txt", directory);
+    EXPECT_EQ(readTextFile(directory + "/messages.txt"),
+              kRead365 + "Erroneous line encountered (length < 81 ), skipping line.\n");
 }

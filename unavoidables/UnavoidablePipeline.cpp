@@ -8,17 +8,17 @@
 
 #include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
-#include "unavoidables/TemplateCatalogue.h"
 #include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/PatternSets.h"
 #include "unavoidables/SetFile.h"
+#include "unavoidables/TemplateCatalogue.h"
 #include "unavoidables/TemplateSearch.h"
 
 namespace {
 
-void endLine() {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void endLine(std::FILE* messages) {
+    std::fputc('\n', messages);
+    std::fflush(messages);
 }
 
 int countSizeFourOrSix(const UnavoidableSetList& sets) {
@@ -39,28 +39,31 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
                                     const std::optional<std::string>& externalFileName,
                                     const PipelineOptions& options) {
     PreparedSets prepared;
+    std::FILE* const messages = options.messages;
     UnavoidableSetList& sets = prepared.sets;
     const std::string cacheFileName = deriveCacheFileName(gridFileName);
 
     const int cachedLines = options.useCacheFile ? readSetFile(cacheFileName, sets) : -1;
     if (cachedLines >= 1) {
         normalise(sets, gridText);
-        std::printf("Read %d unavoidable sets from %s (will not compute\n"
-                    "unavoidable sets again, please delete the file %s to\n"
-                    "compute the unavoidable sets for this grid from scratch).",
-                    static_cast<int>(sets.size()), cacheFileName.c_str(), cacheFileName.c_str());
-        endLine();
-        endLine();
+        std::fprintf(messages,
+                     "Read %d unavoidable sets from %s (will not compute\n"
+                     "unavoidable sets again, please delete the file %s to\n"
+                     "compute the unavoidable sets for this grid from scratch).",
+                     static_cast<int>(sets.size()), cacheFileName.c_str(), cacheFileName.c_str());
+        endLine(messages);
+        endLine(messages);
         prepared.sizeFourOrSix = countSizeFourOrSix(sets);
     } else {
         sets.clear(); // a cache file of no line adds nothing, but be sure
         const bool full = RunSettings::fullUnavoidables();
         if (options.announceBeforeFinders) {
-            std::printf(full ? "Finding unavoidable sets (this takes about two minutes on a 2 GHz "
-                               "computer).\n"
-                             : "Finding only a smaller collection of unavoidable sets (which is "
-                               "quicker).\n");
-            std::fflush(stdout);
+            std::fprintf(messages,
+                         full ? "Finding unavoidable sets (this takes about two minutes on a 2 GHz "
+                                "computer).\n"
+                              : "Finding only a smaller collection of unavoidable sets (which is "
+                                "quicker).\n");
+            std::fflush(messages);
         }
         int grid[81];
         int transposed[81];
@@ -81,14 +84,20 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
 
         if (full) {
             if (!options.announceBeforeFinders) {
-                std::printf("Finding unavoidable sets (this takes about two minutes on a 2 GHz "
-                            "computer).\n");
-                std::fflush(stdout);
+                std::fprintf(messages,
+                             "Finding unavoidable sets (this takes about two minutes on a 2 GHz "
+                             "computer).\n");
+                std::fflush(messages);
             }
-            findTemplateSets(grid, sets, false);
-            findTemplateSets(transposed, sets, true);
-            endLine();
-            endLine();
+            if (messages == stdout) {
+                findTemplateSets(grid, sets, false);
+                findTemplateSets(transposed, sets, true);
+            } else {
+                matchTemplates(TemplateScan::fast, 0, kTemplateCount, grid, sets, false);
+                matchTemplates(TemplateScan::fast, 0, kTemplateCount, transposed, sets, true);
+            }
+            endLine(messages);
+            endLine(messages);
             if (options.useCacheFile) {
                 normalise(sets, gridText);
                 writeSetFile(cacheFileName, sets);
@@ -100,13 +109,13 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
         const int externalLines = readSetFile(*externalFileName, sets);
         if (options.reportExternalFile) {
             if (externalLines > 0) {
-                std::printf("Read %d additional unavoidable sets from %s", externalLines,
-                            externalFileName->c_str());
-                endLine();
+                std::fprintf(messages, "Read %d additional unavoidable sets from %s", externalLines,
+                             externalFileName->c_str());
+                endLine(messages);
             } else if (externalLines < 0) {
-                std::printf("Unable to read external unavoidables from file %s.",
-                            externalFileName->c_str());
-                endLine();
+                std::fprintf(messages, "Unable to read external unavoidables from file %s.",
+                             externalFileName->c_str());
+                endLine(messages);
             }
         }
     }

@@ -6,6 +6,7 @@
 // no message.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct PipelineOptions {
     bool announceBeforeFinders = true;
     // Print what reading the external file gave (set tool).
     bool reportExternalFile = false;
+    // Where the messages go. Elsewhere than standard output (a run whose
+    // standard output carries JSON), the template search runs without its
+    // progress characters.
+    std::FILE* messages = stdout;
 };
 
 struct PreparedSets {

@@ -4,7 +4,10 @@
 // external file reported per grid) and reported in one of three forms.
 #include "apps/setprobe/ProbeRun.h"
 
+#include <cstdint>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/GridFile.h"
 #include "core/GridLines.h"
@@ -32,7 +35,9 @@ void printUsage() {
                "  the grid (see readme.txt for details)\n"
                "\n"
                "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-               "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n",
+               "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
+               "-json -- print one JSON record per grid instead of the report (messages go to\n"
+               "  standard error)\n",
                stdout);
     std::fflush(stdout);
 }
@@ -43,23 +48,76 @@ int fail(const char* message) {
     return -1;
 }
 
-void endLine() {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void endLine(std::FILE* stream = stdout) {
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// With -json standard output carries the records alone, and every message
+// goes to standard error.
+std::FILE* messageStream(const ProbeOptions& options) {
+    return options.json ? stderr : stdout;
 }
 
 // Checks the first 81 characters of a line; prints the skip messages.
-bool acceptGridLine(const std::string& line) {
+bool acceptGridLine(const std::string& line, std::FILE* messages) {
     const std::vector<std::string> problems = gridLineProblems(line, RunSettings::ruleSet());
     for (const std::string& problem : problems) {
         // A NUL among the first 81 characters is echoed like any other.
-        std::fwrite(problem.data(), 1, problem.size(), stdout);
-        endLine();
+        std::fwrite(problem.data(), 1, problem.size(), messages);
+        endLine(messages);
     }
     return problems.empty();
 }
 
-void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGrid) {
+nlohmann::ordered_json cellCodes(const UnavoidableSet& set) {
+    return std::vector<int>(set.cells, set.cells + set.size);
+}
+
+// One grid's record: its line, the grid, the rules, the number of sets and
+// of those of 4 or 6 cells, the MCN and the chosen collection (cell codes),
+// and with -p every set; with -mcn only the line, the grid and the MCN.
+void printRecord(std::int64_t line, const char* gridText, const PreparedSets& prepared,
+                 const std::vector<int>& chosen, const ProbeOptions& options) {
+    nlohmann::ordered_json record;
+    record["line"] = line;
+    record["grid"] = std::string(gridText, 81);
+    record["rules"] = ruleName(RunSettings::ruleSet());
+    if (!options.mcnOnly) {
+        record["sets"] = prepared.sets.size();
+        record["sizeFourOrSix"] = prepared.sizeFourOrSix;
+    }
+    record["mcn"] = chosen.size();
+    if (!options.mcnOnly) {
+        nlohmann::ordered_json collection = nlohmann::ordered_json::array();
+        for (int index : chosen)
+            collection.push_back(cellCodes(prepared.sets[index]));
+        record["collection"] = collection;
+    }
+    if (options.printAll) {
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        for (const UnavoidableSet& set : prepared.sets)
+            all.push_back(cellCodes(set));
+        record["allSets"] = all;
+    }
+    const std::string text = record.dump() + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& options,
+                bool firstGrid) {
+    if (options.json) {
+        PipelineOptions pipeline;
+        pipeline.useCacheFile = firstGrid;
+        pipeline.announceBeforeFinders = false;
+        pipeline.reportExternalFile = true;
+        pipeline.messages = stderr;
+        const PreparedSets prepared = prepareUnavoidableSets(gridText, options.gridFileName,
+                                                             options.externalFileName, pipeline);
+        printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
+        return;
+    }
     if (!options.mcnOnly) {
         for (int row = 0; row < 9; ++row) {
             std::fwrite(gridText + 9 * row, 1, 9, stdout);
@@ -142,6 +200,8 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
                 return fail("Error: cannot use both -x and -dg simultaneously.\n");
         } else if (argument == "-uquick") {
             RunSettings::setFullUnavoidables(false);
+        } else if (argument == "-json") {
+            options.json = true;
         } else {
             std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
             std::fflush(stdout);
@@ -153,18 +213,20 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
 int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     bool firstGrid = true;
     bool noLineRead = true;
+    std::int64_t lineNumber = 0;
     std::string line;
     while (readGridLine(gridFile, line)) {
         noLineRead = false;
-        if (!acceptGridLine(line)) continue;
-        reportGrid(line.substr(0, 81).c_str(), options, firstGrid);
+        ++lineNumber;
+        if (!acceptGridLine(line, messageStream(options))) continue;
+        reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid);
         firstGrid = false;
     }
     if (noLineRead) {
-        std::printf("Error: empty input file encountered.");
-        endLine();
-        endLine();
+        std::fprintf(messageStream(options), "Error: empty input file encountered.");
+        endLine(messageStream(options));
+        endLine(messageStream(options));
     }
-    if (options.mcnOnly) endLine();
+    if (options.mcnOnly && !options.json) endLine();
     return noLineRead ? 1 : 0;
 }
