@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "search/ClueSweeper.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/UnavoidablePipeline.h"

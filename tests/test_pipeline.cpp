@@ -138,9 +138,13 @@ TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
     EXPECT_EQ(readSetFile(directory + "/g.unav.txt", cached), 365);
     const ProgramResult later = run("sweeper64", "g.txt 7", directory);
     EXPECT_NE(later.output.find("Found 365 unavoidable sets"), std::string::npos);
-    // A missing external file adds nothing and says nothing.
+    // A missing external file adds nothing; it is named, and the run goes on.
     const ProgramResult missing = run("sweeper64", "g.txt 7 -unav none.txt", directory);
-    EXPECT_EQ(missing.output, later.output);
+    std::string expected = later.output;
+    expected.insert(expected.find("Found 365"),
+                    "Unable to read external unavoidables from file none.txt.\n");
+    EXPECT_EQ(missing.output, expected);
+    EXPECT_EQ(missing.exitStatus, later.exitStatus);
 }
 
 TEST(ComputedSets, InMemoryComputationMatchesThePipelineAndPrintsNothing) {

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"
 

@@ -54,9 +54,20 @@ TEST(SetprobeCommandLine, ErrorsAndExitStatus) {
         {"grids.txt -mcn -p", kBothModes, 255},
         {"grids.txt -x -dg", kBothRules, 255},
         {"grids.txt -dg -x", kBothRules, 255},
-        {"grids.txt -P -x -dg",
-         "Ignoring unknown command-line argument -P.\n" + std::string(kBothRules), 255},
+        {"grids.txt -P -x -dg", "Error: unknown option -P.\n" + std::string(kUsage), 255},
         {"grids.txt -mcn", "Unable to open file grids.txt.\n", 255},
+        // Help, version and the strict reading as in the clue search.
+        {"--help", kUsage, 0},
+        {"grids.txt -h", kUsage, 0},
+        {"grids.txt --frobnicate", "Error: unknown option --frobnicate.\n" + std::string(kUsage),
+         255},
+        {"grids.txt more.txt", "Error: unexpected argument more.txt.\n" + std::string(kUsage),
+         255},
+        {"-mcn -uquick", "Error: no grid file given.\n" + std::string(kUsage), 255},
+        {"--mcn --uquick --unav=ext.txt grids.txt", "Unable to open file grids.txt.\n", 255},
+        {"-x --mcn grids.txt --dg", kBothRules, 255},
+        {"--p grids.txt --mcn", kBothModes, 255},
+        {"-- -grids.txt", "Unable to open file -grids.txt.\n", 255},
     };
     for (const Case& c : cases) {
         const ProgramResult result = probe(c.arguments, directory);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "core/BaseName.h"
@@ -102,15 +103,12 @@ std::string deriveCacheFileName(const std::string& gridFileName) {
     return name + ".txt";
 }
 
-int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
-    // A directory opens for reading here but yields nothing; it is no set file.
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error)) return -1;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return -1;
+namespace {
+
+int readSetLines(std::streambuf& in, UnavoidableSetList& list) {
     int linesRead = 0;
     std::string line;
-    while (readBoundedLine(*in.rdbuf(), line)) {
+    while (readBoundedLine(in, line)) {
         ++linesRead;
         if (line.size() > kMaxLineLength) continue;
         std::size_t at = 0;
@@ -126,11 +124,34 @@ int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
     return linesRead;
 }
 
+} // namespace
+
+int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+    // A directory opens for reading here but yields nothing; it is no set file.
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error)) return -1;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return -1;
+    return readSetLines(*in.rdbuf(), list);
+}
+
+int readSetText(const std::string& text, UnavoidableSetList& list) {
+    std::stringbuf in(text, std::ios::in);
+    return readSetLines(in, list);
+}
+
+std::string setLineText(const UnavoidableSet& set) {
+    std::string line = "{";
+    for (int k = 0; k < set.size; ++k) {
+        if (k > 0) line.push_back(',');
+        line.append(std::to_string(set.cells[k]));
+    }
+    line.append("}\n");
+    return line;
+}
+
 void writeSetLine(const UnavoidableSet& set, std::FILE* stream) {
-    std::fputc('{', stream);
-    for (int k = 0; k < set.size; ++k)
-        std::fprintf(stream, k == 0 ? "%d" : ",%d", set.cells[k]);
-    std::fputs("}\n", stream);
+    std::fputs(setLineText(set).c_str(), stream);
     std::fflush(stream);
 }
 

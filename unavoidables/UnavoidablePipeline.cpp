@@ -1,12 +1,14 @@
 // Preparation of one grid's sets. The order of the steps is fixed: the cache
-// branch skips every finder; the external sets join after the cache file has
-// been written, so they never reach it.
+// branch (taken only when the cache's sidecar vouches for it) skips every
+// finder; the external sets join after the cache file has been written, so
+// they never reach it.
 #include "unavoidables/UnavoidablePipeline.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/RunSettings.h"
+#include "unavoidables/CacheFile.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/PatternSets.h"
@@ -43,8 +45,17 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
     UnavoidableSetList& sets = prepared.sets;
     const std::string cacheFileName = deriveCacheFileName(gridFileName);
 
-    const int cachedLines = options.useCacheFile ? readSetFile(cacheFileName, sets) : -1;
-    if (cachedLines >= 1) {
+    CacheRead cached;
+    if (options.useCacheFile) {
+        cached = readCacheFile(cacheFileName, gridText, RunSettings::ruleSet());
+        if (cached.state != CacheState::Valid && cached.state != CacheState::Missing) {
+            std::fprintf(messages, "Not using the cache file %s: %s.", cacheFileName.c_str(),
+                         cacheRefusalReason(cached.state));
+            endLine(messages);
+        }
+    }
+    if (cached.state == CacheState::Valid) {
+        sets = std::move(cached.sets);
         normalise(sets, gridText);
         std::fprintf(messages,
                      "Read %d unavoidable sets from %s (will not compute\n"
@@ -100,23 +111,23 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
             endLine(messages);
             if (options.useCacheFile) {
                 normalise(sets, gridText);
-                writeSetFile(cacheFileName, sets);
+                writeCacheFile(cacheFileName, gridText, RunSettings::ruleSet(), sets);
             }
         }
     }
 
     if (externalFileName) {
         const int externalLines = readSetFile(*externalFileName, sets);
-        if (options.reportExternalFile) {
-            if (externalLines > 0) {
-                std::fprintf(messages, "Read %d additional unavoidable sets from %s", externalLines,
-                             externalFileName->c_str());
-                endLine(messages);
-            } else if (externalLines < 0) {
-                std::fprintf(messages, "Unable to read external unavoidables from file %s.",
-                             externalFileName->c_str());
-                endLine(messages);
-            }
+        if (options.reportExternalFile && externalLines > 0) {
+            std::fprintf(messages, "Read %d additional unavoidable sets from %s", externalLines,
+                         externalFileName->c_str());
+            endLine(messages);
+        }
+        // Sets the user handed in that cannot be read are always worth a line.
+        if (externalLines < 0) {
+            std::fprintf(messages, "Unable to read external unavoidables from file %s.",
+                         externalFileName->c_str());
+            endLine(messages);
         }
     }
     normalise(sets, gridText);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/OptionTable.h"
 #include "core/GridFile.h"
 #include "core/GridLines.h"
 #include "core/RunSettings.h"
@@ -18,34 +19,60 @@
 
 namespace {
 
-void printUsage() {
-    std::fputs("setprobe <gridfile> [-p] [-mcn] [-uquick] [-unav <file w/ unavoidables>]\n"
-               "   [-x] [-dg]\n"
-               "\n"
-               "Finds unavoidable sets and computes the MCN for the given Sudoku grid.\n"
-               "\n"
-               "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
-               "\n"
-               "-p -- print all unavoidable sets\n"
-               "-mcn -- print MCN only (MCN = max clique number, the maximum number of\n"
-               "  disjoint unavoidable sets), cannot be used in conjunction with -p\n"
-               "\n"
-               "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
-               "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
-               "  the grid (see readme.txt for details)\n"
-               "\n"
-               "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-               "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
-               "-json -- print one JSON record per grid instead of the report (messages go to\n"
-               "  standard error)\n",
-               stdout);
-    std::fflush(stdout);
+ProgramCommandLine probeCommandLine() {
+    ProgramCommandLine commandLine;
+    commandLine.programName = "setprobe";
+    commandLine.plainArguments = 1;
+    commandLine.usageHead =
+        "setprobe <gridfile> [-p] [-mcn] [-uquick] [-unav <file w/ unavoidables>]\n"
+        "   [-x] [-dg]\n"
+        "\n"
+        "Finds unavoidable sets and computes the MCN for the given Sudoku grid.\n"
+        "\n"
+        "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n";
+    commandLine.options = {
+        {"-p", ArgumentKind::None, 0, 0, "", "", "-p -- print all unavoidable sets\n", true},
+        {"-mcn", ArgumentKind::None, 0, 0, "", "",
+         "-mcn -- print MCN only (MCN = max clique number, the maximum number of\n"
+         "  disjoint unavoidable sets), cannot be used in conjunction with -p\n"},
+        {"-uquick", ArgumentKind::None, 0, 0, "", "",
+         "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n", true},
+        {"-unav", ArgumentKind::Text, 0, 0,
+         "Error: must specify name of file containing external unavoidables.\n", "",
+         "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
+         "  the grid (see readme.txt for details)\n"},
+        {"-x", ArgumentKind::None, 0, 0, "", "",
+         "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n", true},
+        {"-dg", ArgumentKind::None, 0, 0, "", "",
+         "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- print one JSON record per grid instead of the report (messages go to\n"
+         "  standard error)\n"},
+    };
+    return commandLine;
 }
 
-int fail(const char* message) {
-    std::printf("%s", message);
-    std::fflush(stdout);
-    return -1;
+std::optional<int> applyOption(const GivenOption& given, ProbeOptions& options) {
+    const std::string name = given.spec->name;
+    if (name == "-unav") {
+        options.externalFileName = given.text;
+    } else if (name == "-mcn") {
+        if (options.printAll)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        options.mcnOnly = true;
+    } else if (name == "-p") {
+        if (options.mcnOnly)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        options.printAll = true;
+    } else if (name == "-x" || name == "-dg") {
+        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+            return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+    } else if (name == "-uquick") {
+        RunSettings::setFullUnavoidables(false);
+    } else if (name == "-json") {
+        options.json = true;
+    }
+    return std::nullopt;
 }
 
 void endLine(std::FILE* stream = stdout) {
@@ -175,38 +202,21 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
 } // namespace
 
 std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, ProbeOptions& options) {
+    const ProgramCommandLine commandLine = probeCommandLine();
     if (argc < 2) {
-        printUsage();
+        std::fputs(usageText(commandLine).c_str(), stdout);
+        std::fflush(stdout);
         return -1;
     }
-    options.gridFileName = argv[1];
     RunSettings::setFullUnavoidables(true);
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-unav") {
-            if (i + 1 >= argc)
-                return fail("Error: must specify name of file containing external unavoidables.\n");
-            options.externalFileName = argv[++i];
-        } else if (argument == "-mcn") {
-            if (options.printAll)
-                return fail("Error: cannot use both -p and -mcn simultaneously.\n");
-            options.mcnOnly = true;
-        } else if (argument == "-p") {
-            if (options.mcnOnly)
-                return fail("Error: cannot use both -p and -mcn simultaneously.\n");
-            options.printAll = true;
-        } else if (argument == "-x" || argument == "-dg") {
-            if (!RunSettings::chooseRules(argument == "-x" ? RuleSet::X : RuleSet::DG))
-                return fail("Error: cannot use both -x and -dg simultaneously.\n");
-        } else if (argument == "-uquick") {
-            RunSettings::setFullUnavoidables(false);
-        } else if (argument == "-json") {
-            options.json = true;
-        } else {
-            std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
-            std::fflush(stdout);
-        }
-    }
+    std::vector<std::string> plain;
+    const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
+    if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))
+        return status;
+    if (plain.empty()) return failWithUsage("Error: no grid file given.", commandLine);
+    if (plain.size() > 1)
+        return failWithUsage("Error: unexpected argument " + plain[1] + ".", commandLine);
+    options.gridFileName = plain[0];
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "core/Platform.h"
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     ProbeOptions options;
     if (const auto status = parseProbeCommandLine(argc, argv, options)) return *status;
 
