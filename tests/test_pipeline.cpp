@@ -299,7 +299,8 @@ TEST(SetprobeReports, VariantRulesDropTheSmallSetCountUnlessAllArePrinted) {
     const ProgramResult invalid = run("setprobe", "g.txt -uquick -x", skipped);
     EXPECT_EQ(invalid.output,
               "Invalid grid encountered (not a valid completed grid under the chosen rules), "
-              "skipping line.\n");
+              "skipping line.\nNo valid grid in g.txt.\n");
+    EXPECT_EQ(invalid.exitStatus, 1);
 }
 
 TEST(SetprobeReports, ProgramsShareOneCacheFile) {

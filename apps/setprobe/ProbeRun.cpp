@@ -134,12 +134,12 @@ void printRecord(std::int64_t line, const char* gridText, const PreparedSets& pr
 
 void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& options,
                 bool firstGrid) {
+    PipelineOptions pipeline;
+    pipeline.useCacheFile = firstGrid && options.useCacheFile;
+    pipeline.announceBeforeFinders = false;
+    pipeline.reportExternalFile = true;
+    pipeline.messages = messageStream(options);
     if (options.json) {
-        PipelineOptions pipeline;
-        pipeline.useCacheFile = firstGrid;
-        pipeline.announceBeforeFinders = false;
-        pipeline.reportExternalFile = true;
-        pipeline.messages = stderr;
         const PreparedSets prepared = prepareUnavoidableSets(gridText, options.gridFileName,
                                                              options.externalFileName, pipeline);
         printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
@@ -153,10 +153,6 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
         endLine();
     }
 
-    PipelineOptions pipeline;
-    pipeline.useCacheFile = firstGrid;
-    pipeline.announceBeforeFinders = false;
-    pipeline.reportExternalFile = true;
     const PreparedSets prepared =
         prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName, pipeline);
     const UnavoidableSetList& sets = prepared.sets;
@@ -236,7 +232,14 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
         std::fprintf(messageStream(options), "Error: empty input file encountered.");
         endLine(messageStream(options));
         endLine(messageStream(options));
+        return 1;
+    }
+    // Lines, but not one grid: skip messages alone must not pass for a result.
+    if (firstGrid) {
+        std::fprintf(messageStream(options), "No valid grid in %s.", options.gridFileName.c_str());
+        endLine(messageStream(options));
+        return 1;
     }
     if (options.mcnOnly && !options.json) endLine();
-    return noLineRead ? 1 : 0;
+    return 0;
 }
