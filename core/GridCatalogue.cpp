@@ -258,3 +258,115 @@ bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVi
     UnitWalk walk(band, fourthRow, visit);
     return walk.run();
 }
+
+bool CatalogueIndex::parse(std::string_view text, std::string& error) {
+    bandStart_.assign(1, 0);
+    unitStart_.clear();
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++lineNumber;
+        if (line.empty() || line[0] == '#') continue;
+        // Fields separated by single spaces: "band", then numbers.
+        std::vector<std::uint64_t> numbers;
+        bool wellFormed = line.substr(0, 5) == "band ";
+        std::size_t at = 5;
+        while (wellFormed && at < line.size()) {
+            std::uint64_t value = 0;
+            std::size_t digits = 0;
+            while (at < line.size() && line[at] >= '0' && line[at] <= '9' && digits < 12) {
+                value = 10 * value + static_cast<std::uint64_t>(line[at++] - '0');
+                ++digits;
+            }
+            if (digits == 0 || (at < line.size() && line[at] != ' ')) wellFormed = false;
+            ++at;
+            numbers.push_back(value);
+        }
+        const int band = coveredBands();
+        if (!wellFormed || numbers.size() < 2 || numbers[0] != static_cast<std::uint64_t>(band) ||
+            band >= kCanonicalBandCount || numbers[1] != numbers.size() - 2 ||
+            numbers[1] != fourthRows(band).size()) {
+            error =
+                "catalogue index line " + std::to_string(lineNumber) +
+                (wellFormed && !numbers.empty() && numbers[0] != static_cast<std::uint64_t>(band)
+                     ? ": expected band " + std::to_string(band)
+                     : ": not a band line of the catalogue");
+            bandStart_.assign(1, 0);
+            unitStart_.clear();
+            return false;
+        }
+        std::vector<std::uint64_t> starts{0};
+        for (std::size_t k = 2; k < numbers.size(); ++k)
+            starts.push_back(starts.back() + numbers[k]);
+        bandStart_.push_back(bandStart_.back() + starts.back());
+        unitStart_.push_back(std::move(starts));
+    }
+    return true;
+}
+
+CatalogueIndex::Position CatalogueIndex::locate(std::uint64_t index) const {
+    Position position;
+    position.band = static_cast<int>(std::upper_bound(bandStart_.begin(), bandStart_.end(), index) -
+                                     bandStart_.begin() - 1);
+    const std::vector<std::uint64_t>& starts = unitStart_[position.band];
+    const std::uint64_t inBand = index - bandStart_[position.band];
+    position.unit = static_cast<int>(std::upper_bound(starts.begin(), starts.end(), inBand) -
+                                     starts.begin() - 1);
+    position.offset = inBand - starts[position.unit];
+    return position;
+}
+
+std::uint64_t walkCatalogueRange(const CatalogueIndex& index, std::uint64_t from,
+                                 std::uint64_t count, const CatalogueVisitor& visit) {
+    if (count == 0) return 0;
+    CatalogueIndex::Position position = index.locate(from);
+    std::uint64_t visited = 0;
+    std::uint64_t skip = position.offset;
+    bool stopped = false;
+    std::vector<std::string> rows = fourthRows(position.band);
+    while (!stopped && visited < count) {
+        if (position.unit == index.unitCount(position.band)) {
+            ++position.band;
+            position.unit = 0;
+            rows = fourthRows(position.band);
+            continue;
+        }
+        walkCatalogueUnit(position.band, rows[position.unit],
+                          [&](const char* grid, int symmetries) {
+                              if (skip > 0) {
+                                  --skip;
+                                  return true;
+                              }
+                              ++visited;
+                              if (!visit(grid, symmetries)) stopped = true;
+                              return !stopped && visited < count;
+                          });
+        ++position.unit;
+    }
+    return visited;
+}
+
+std::int64_t catalogueIndexOf(const CatalogueIndex& index, std::string_view grid) {
+    const std::string_view topRows = grid.substr(9, 18);
+    int band = -1;
+    for (int candidate = 0; candidate < kCanonicalBandCount; ++candidate)
+        if (topRows == kCanonicalBands[candidate]) band = candidate;
+    if (band < 0 || band >= index.coveredBands()) return -1;
+    const std::vector<std::string> rows = fourthRows(band);
+    const auto row = std::lower_bound(rows.begin(), rows.end(), grid.substr(27, 9));
+    if (row == rows.end() || *row != grid.substr(27, 9)) return -1;
+    const int unit = static_cast<int>(row - rows.begin());
+    std::int64_t offset = -1, seen = 0;
+    walkCatalogueUnit(band, *row, [&](const char* candidate, int) {
+        if (std::string_view(candidate, 81) == grid) {
+            offset = seen;
+            return false;
+        }
+        ++seen;
+        return std::string_view(candidate, 81) < grid;
+    });
+    if (offset < 0) return -1;
+    return static_cast<std::int64_t>(index.unitStart(band, unit)) + offset;
+}
