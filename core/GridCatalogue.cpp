@@ -328,6 +328,7 @@ std::uint64_t walkCatalogueRange(const CatalogueIndex& index, std::uint64_t from
     std::vector<std::string> rows = fourthRows(position.band);
     while (!stopped && visited < count) {
         if (position.unit == index.unitCount(position.band)) {
+            if (position.band + 1 >= index.coveredBands()) break;
             ++position.band;
             position.unit = 0;
             rows = fourthRows(position.band);

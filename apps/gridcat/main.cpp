@@ -175,7 +175,7 @@ std::vector<SymmetryCounts> walkTasks(const std::vector<UnitTask>& tasks, int th
                               [&](const char*, int symmetries) {
                                   if (position >= task.skip) ++counts[symmetries];
                                   ++position;
-                                  return position - task.skip < task.take;
+                                  return position <= task.skip || position - task.skip < task.take;
                               });
             for (int symmetries = 1; symmetries <= 648; ++symmetries)
                 if (counts[symmetries] != 0) results[at][symmetries] += counts[symmetries];
