@@ -28,7 +28,7 @@ int nextLineCharacter(std::FILE* file) {
     return ch;
 }
 
-}  // namespace
+} // namespace
 
 bool readGridFile(const std::string& fileName, char gridText[82]) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");

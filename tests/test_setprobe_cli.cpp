@@ -27,7 +27,9 @@ const char* const kUsage =
     "  the grid (see readme.txt for details)\n"
     "\n"
     "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-    "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n";
+    "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
+    "-json -- print one JSON record per grid instead of the report (messages go to\n"
+    "  standard error)\n";
 
 const char* const kBothModes = "Error: cannot use both -p and -mcn simultaneously.\n";
 const char* const kBothRules = "Error: cannot use both -x and -dg simultaneously.\n";

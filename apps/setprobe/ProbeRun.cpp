@@ -4,10 +4,14 @@
 // external file reported per grid) and reported in one of three forms.
 #include "apps/setprobe/ProbeRun.h"
 
+#include <cstdint>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "apps/common/OptionTable.h"
 #include "core/GridFile.h"
+#include "core/GridLines.h"
 #include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/SetFile.h"
@@ -41,6 +45,9 @@ ProgramCommandLine probeCommandLine() {
          "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n", true},
         {"-dg", ArgumentKind::None, 0, 0, "", "",
          "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- print one JSON record per grid instead of the report (messages go to\n"
+         "  standard error)\n"},
     };
     return commandLine;
 }
@@ -50,75 +57,94 @@ std::optional<int> applyOption(const GivenOption& given, ProbeOptions& options) 
     if (name == "-unav") {
         options.externalFileName = given.text;
     } else if (name == "-mcn") {
-        if (options.printAll) return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        if (options.printAll)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
         options.mcnOnly = true;
     } else if (name == "-p") {
-        if (options.mcnOnly) return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        if (options.mcnOnly)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
         options.printAll = true;
     } else if (name == "-x" || name == "-dg") {
         if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
             return failWith("Error: cannot use both -x and -dg simultaneously.\n");
     } else if (name == "-uquick") {
         RunSettings::setFullUnavoidables(false);
+    } else if (name == "-json") {
+        options.json = true;
     }
     return std::nullopt;
 }
 
-void endLine() {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void endLine(std::FILE* stream = stdout) {
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
-// Characters of a grid line kept: only the first 81 are looked at, and a
-// line without end (a binary file, a device) must not fill the memory.
-constexpr std::size_t kKeptCharacters = 128;
-
-// Reads one line of any length, without its line end (LF or CR LF), keeping
-// at most kKeptCharacters of it. False at the end of the file when no
-// character is left.
-bool readLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int ch;
-    bool any = false;
-    std::size_t length = 0;
-    while ((ch = std::fgetc(file)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (line.size() < kKeptCharacters) line.push_back(static_cast<char>(ch));
-        ++length;
-    }
-    // A cut line keeps more than 81 characters, so its end does not matter.
-    if (length == line.size() && !line.empty() && line.back() == '\r' && ch == '\n')
-        line.pop_back();
-    return any;
+// With -json standard output carries the records alone, and every message
+// goes to standard error.
+std::FILE* messageStream(const ProbeOptions& options) {
+    return options.json ? stderr : stdout;
 }
 
 // Checks the first 81 characters of a line; prints the skip messages.
-bool acceptGridLine(const std::string& line) {
-    if (line.size() < 81) {
-        std::printf("Erroneous line encountered (length < 81 ), skipping line.");
-        endLine();
-        return false;
+bool acceptGridLine(const std::string& line, std::FILE* messages) {
+    const std::vector<std::string> problems = gridLineProblems(line, RunSettings::ruleSet());
+    for (const std::string& problem : problems) {
+        // A NUL among the first 81 characters is echoed like any other.
+        std::fwrite(problem.data(), 1, problem.size(), messages);
+        endLine(messages);
     }
-    bool good = true;
-    for (int i = 0; i < 81; ++i) {
-        if (line[i] >= '1' && line[i] <= '9') continue;
-        std::printf(
-            "Illegal character encountered: '%c' (only digits 1-9 are allowed). Skipping line.",
-            line[i]);
-        endLine();
-        good = false;
-    }
-    if (good && !isValidCompletedGrid(line.c_str(), RunSettings::ruleSet())) {
-        std::printf("Invalid grid encountered (not a valid completed grid under the chosen rules), "
-                    "skipping line.");
-        endLine();
-        good = false;
-    }
-    return good;
+    return problems.empty();
 }
 
-void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGrid) {
+nlohmann::ordered_json cellCodes(const UnavoidableSet& set) {
+    return std::vector<int>(set.cells, set.cells + set.size);
+}
+
+// One grid's record: its line, the grid, the rules, the number of sets and
+// of those of 4 or 6 cells, the MCN and the chosen collection (cell codes),
+// and with -p every set; with -mcn only the line, the grid and the MCN.
+void printRecord(std::int64_t line, const char* gridText, const PreparedSets& prepared,
+                 const std::vector<int>& chosen, const ProbeOptions& options) {
+    nlohmann::ordered_json record;
+    record["line"] = line;
+    record["grid"] = std::string(gridText, 81);
+    record["rules"] = ruleName(RunSettings::ruleSet());
+    if (!options.mcnOnly) {
+        record["sets"] = prepared.sets.size();
+        record["sizeFourOrSix"] = prepared.sizeFourOrSix;
+    }
+    record["mcn"] = chosen.size();
+    if (!options.mcnOnly) {
+        nlohmann::ordered_json collection = nlohmann::ordered_json::array();
+        for (int index : chosen)
+            collection.push_back(cellCodes(prepared.sets[index]));
+        record["collection"] = collection;
+    }
+    if (options.printAll) {
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        for (const UnavoidableSet& set : prepared.sets)
+            all.push_back(cellCodes(set));
+        record["allSets"] = all;
+    }
+    const std::string text = record.dump() + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& options,
+                bool firstGrid) {
+    PipelineOptions pipeline;
+    pipeline.useCacheFile = firstGrid && options.useCacheFile;
+    pipeline.announceBeforeFinders = false;
+    pipeline.reportExternalFile = true;
+    pipeline.messages = messageStream(options);
+    if (options.json) {
+        const PreparedSets prepared = prepareUnavoidableSets(gridText, options.gridFileName,
+                                                             options.externalFileName, pipeline);
+        printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
+        return;
+    }
     if (!options.mcnOnly) {
         for (int row = 0; row < 9; ++row) {
             std::fwrite(gridText + 9 * row, 1, 9, stdout);
@@ -127,10 +153,6 @@ void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGri
         endLine();
     }
 
-    PipelineOptions pipeline;
-    pipeline.useCacheFile = firstGrid && options.useCacheFile;
-    pipeline.announceBeforeFinders = false;
-    pipeline.reportExternalFile = true;
     const PreparedSets prepared =
         prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName, pipeline);
     const UnavoidableSetList& sets = prepared.sets;
@@ -197,25 +219,27 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
 int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     bool firstGrid = true;
     bool noLineRead = true;
+    std::int64_t lineNumber = 0;
     std::string line;
-    while (readLine(gridFile, line)) {
+    while (readGridLine(gridFile, line)) {
         noLineRead = false;
-        if (!acceptGridLine(line)) continue;
-        reportGrid(line.substr(0, 81).c_str(), options, firstGrid);
+        ++lineNumber;
+        if (!acceptGridLine(line, messageStream(options))) continue;
+        reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid);
         firstGrid = false;
     }
     if (noLineRead) {
-        std::printf("Error: empty input file encountered.");
-        endLine();
-        endLine();
+        std::fprintf(messageStream(options), "Error: empty input file encountered.");
+        endLine(messageStream(options));
+        endLine(messageStream(options));
         return 1;
     }
     // Lines, but not one grid: skip messages alone must not pass for a result.
     if (firstGrid) {
-        std::printf("No valid grid in %s.", options.gridFileName.c_str());
-        endLine();
+        std::fprintf(messageStream(options), "No valid grid in %s.", options.gridFileName.c_str());
+        endLine(messageStream(options));
         return 1;
     }
-    if (options.mcnOnly) endLine();
+    if (options.mcnOnly && !options.json) endLine();
     return 0;
 }

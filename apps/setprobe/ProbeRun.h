@@ -10,6 +10,7 @@ struct ProbeOptions {
     std::string gridFileName;
     bool printAll = false; // -p: every set
     bool mcnOnly = false;  // -mcn: a comma-separated list of MCNs only
+    bool json = false;     // -json: one JSON record per grid on standard output
     std::optional<std::string> externalFileName;
     bool useCacheFile = true; // false when the grids come through a pipe or device
 };
