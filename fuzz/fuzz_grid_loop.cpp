@@ -81,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       static_cast<unsigned long long>(cacheChecksum(cacheBytes)));
         const char* rulesName = rules == 1 ? "x" : rules == 2 ? "dg" : "standard";
         writeBytes(cacheSidecarName(cacheName), "grid " + gridBytes.substr(0, 81) + "\nrules " +
-                                                    rulesName + "\nsets " +
-                                                    std::to_string(lines) + "\nchecksum " +
-                                                    checksum + "\n");
+                                                    rulesName + "\nsets " + std::to_string(lines) +
+                                                    "\nchecksum " + checksum + "\n");
     }
     if (flags & 64) {
         options.externalFileName = scratchPath("external.txt");
