@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/common/OptionTable.h"
+
 namespace {
 
 constexpr int kMaxThreads = 1024;
@@ -62,7 +64,8 @@ const char* gridcatUsage() {
            "index -- the lines of the catalogue index (grids per unit) for the top\n"
            "  bands band .. band+bands-1 of the 416\n"
            "\n"
-           "-h, --help -- print this text\n";
+           "-h, --help -- print this text\n"
+           "-version, --version -- print the version\n";
 }
 
 std::optional<int> parseGridcatCommandLine(int argc, const char* const* argv,
@@ -70,6 +73,10 @@ std::optional<int> parseGridcatCommandLine(int argc, const char* const* argv,
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
             std::fputs(gridcatUsage(), stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "-version") == 0 || std::strcmp(argv[i], "--version") == 0) {
+            std::puts(versionLine("gridcat").c_str());
             return 0;
         }
     }
