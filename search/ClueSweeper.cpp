@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/RunSettings.h"
+#include "search/RunSettings.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"

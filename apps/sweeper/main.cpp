@@ -7,12 +7,13 @@
 #include <new>
 #include <string>
 
+#include "apps/common/Messages.h"
 #include "apps/sweeper/CommandLine.h"
 #include "core/BaseName.h"
-#include "core/ExactCoverModel.h"
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 #ifndef SWEEPER_MASK_WORDS
@@ -48,10 +49,14 @@ namespace {
 // The run after the command line: sets, search set-up, one driver.
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
-    buildExactCoverModel();
+    // The search reads the run's choices from RunSettings; the layers below
+    // it take them as arguments.
+    RunSettings::use(options.config);
 
     GridUnavoidables unavoidables;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords))
+    PrintedEvents messages(stdout, MessageStyle{});
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords,
+                           options.config, messages))
         return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 
