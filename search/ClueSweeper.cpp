@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "core/RunSettings.h"
+#include "search/HittingBridge.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -448,7 +449,7 @@ template <int W> void ClueSweeper<W>::reportProgress() {
 }
 
 template <int W> void ClueSweeper<W>::printSolverStatistics() const {
-    say(solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds()));
+    say(solverStatisticsLine(puzzlesSolved_, solverSeconds(), searchTimer_.seconds()));
 }
 
 template <int W> void ClueSweeper<W>::runUnderFixedClues() {
@@ -544,7 +545,9 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
 
     searchTimer_.start();
     bool consistent = true;
-    if (threadCount_ > 1 && progressTotal_ > 1) {
+    if (engine_ == SearchEngine::Hitting) {
+        consistent = HittingBridge<W>::runSearch(*this);
+    } else if (threadCount_ > 1 && progressTotal_ > 1) {
         consistent = SearchWorkers<W>(*this).run(threadCount_);
     } else {
         try {
@@ -616,7 +619,11 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
                 pushClue(i, position);
             }
             if (visited.contains(tuple)) continue;
-            runUnderFixedClues();
+            if (engine_ == SearchEngine::Hitting) {
+                if (!HittingBridge<W>::searchBranch(*this)) throw SearchInconsistency();
+            } else {
+                runUnderFixedClues();
+            }
             visited.mark(tuple);
 
             const std::int64_t done = visited.count();

@@ -25,6 +25,7 @@
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
+#include "search/HittingSearch.h"
 #include "search/LearnedSets.h"
 #include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
@@ -46,6 +47,11 @@ struct UnhitSet {
 };
 
 template <int W> class SearchWorkers;
+template <int W> struct HittingBridge;
+
+// The engine behind the drivers: the classic enumeration of this object, or
+// the hitting-set search (HittingSearch), which finds the same puzzles.
+enum class SearchEngine { Classic, Hitting };
 
 // A copy of a prepared ClueSweeper is a worker of the same search: it has its
 // own search state and counts and shares the puzzle output (PuzzleSink).
@@ -94,6 +100,13 @@ template <int W> class ClueSweeper {
     // Worker threads of the exhaustive driver (1, the default, searches on
     // the calling thread); the random driver always uses one.
     void setThreadCount(int threadCount) { threadCount_ = threadCount < 1 ? 1 : threadCount; }
+    // Classic (the default of this object) or the hitting-set search; the
+    // drivers, prompts, files and reports are the same for both.
+    void setEngine(SearchEngine engine) { engine_ = engine; }
+    SearchEngine engine() const { return engine_; }
+    // The hitting-set engine after a run on it (nodes, candidates, counter
+    // calls), else null.
+    const HittingSearch* hittingSearch() const { return hitting_.get(); }
     // Replaces the clock seed of prepare, for runs that must repeat.
     void seedRandom(unsigned seed) { random_.seed(seed); }
     // The leaf filter (on by default): a candidate that misses a learned set
@@ -128,6 +141,7 @@ template <int W> class ClueSweeper {
 
   private:
     friend class SearchWorkers<W>;
+    friend struct HittingBridge<W>;
 
     // True when every set has 1..24 cells, all valid cell codes, and the
     // first mcn sets are pairwise disjoint.
@@ -195,6 +209,9 @@ template <int W> class ClueSweeper {
     bool learn_ = false;                 // -learn: learned sets cut branches too
     CellSet freeSuffix_[82];             // -learn: cells of freeCells[i..] for each i
     LearnedSetObserver learnedObserver_; // sees each learned set, when set
+
+    SearchEngine engine_ = SearchEngine::Classic; // which engine the drivers run
+    std::shared_ptr<HittingSearch> hitting_;      // the hitting-set engine, set up on first use
 };
 
 extern template class ClueSweeper<1>;

@@ -36,7 +36,8 @@ void printUsage(const std::string& program) {
                 "-stats -- print some statistics (currently only one item: time spent in solver)\n"
                 "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"
                 "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
-                "-learn -- also prune the search with unavoidable sets learned on the way",
+                "-learn -- also prune the search with unavoidable sets learned on the way\n"
+                "-classic -- search with the classic engine (-learn acts only there: the default engine always learns)",
                 program.c_str());
     std::fflush(stdout);
 }
@@ -112,6 +113,8 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
             options.branchDepth = leadingInteger(argv[++i]);
         } else if (argument == "-learn") {
             options.learn = true;
+        } else if (argument == "-classic") {
+            options.classic = true;
         } else {
             std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
             std::fflush(stdout);

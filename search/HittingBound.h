@@ -1,0 +1,169 @@
+// NodeBound: the lower bound on the clues a node of the hitting-set search
+// still needs, and what follows when that bound is tight.
+//
+// Input: the live parts of the node's unhit sets (each set's cells that may
+// still become clues; all nonempty), the live parts of the degree sets that
+// still need clues (a degree set of degree d holding h clues needs d - h more
+// among its live cells), the live cells and the clues left. Members of a
+// family whose live parts are pairwise disjoint need different clues, so the
+// family's total need is a lower bound: above the clues left the node is cut.
+// The family is built greedily, unhit sets with the fewest live cells first,
+// then the degree sets that meet none of them.
+//
+// When the family's need equals the clues left, every clue left lies in the
+// family and each member takes exactly its need: cells outside the family
+// are dead (the live parts of the other unhit sets shrink, and may vanish,
+// which cuts), and a clue taken in a member of need one kills that member's
+// other cells for the rest of the branch. The shrunken parts are evaluated
+// again until nothing changes.
+//
+// Invariants: the scratch arrays are sized once (reserve) and nothing is
+// allocated per node; evaluate() changes the live parts in place when the
+// bound is tight, and the family it reports is valid until the next call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "search/CellBits.h"
+
+// One unhit set at a node: its live cells and their number.
+struct LivePart {
+    CellBits live;
+    int count = 0;
+};
+
+// A degree set at a node: its live cells and the clues it still needs (>= 1).
+struct DegreeNeed {
+    CellBits live;
+    int need = 0;
+};
+
+// A member of the family of a tight bound: its live cells and its need.
+struct FamilyMember {
+    CellBits live;
+    int need = 0;
+};
+
+struct BoundVerdict {
+    bool cut = false;   // no hitting set of the clues left exists below the node
+    bool tight = false; // the family needs exactly the clues left (see family())
+    CellBits live;      // the live cells, cut down to the family when tight
+    int branchPart = 0; // index of the unhit set with the fewest live cells (first on ties)
+};
+
+class NodeBound {
+  public:
+    static constexpr int kMostClues = 81;
+
+    void reserve(int parts) {
+        next_.assign(static_cast<std::size_t>(parts), -1);
+    }
+
+    // parts: partCount unhit sets (partCount >= 1, every count >= 1);
+    // degrees: degreeCount degree sets with need >= 1 and at least that many
+    // live cells; cluesLeft >= 1.
+    BoundVerdict evaluate(LivePart* parts, int partCount, DegreeNeed* degrees, int degreeCount,
+                          CellBits live, int cluesLeft) {
+        BoundVerdict verdict;
+        for (int round = 0;; ++round) {
+            verdict.live = live;
+            const int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            if (need > cluesLeft) {
+                verdict.cut = true;
+                return verdict;
+            }
+            if (need < cluesLeft) {
+                verdict.tight = false;
+                verdict.branchPart = narrowest(parts, partCount);
+                return verdict;
+            }
+            verdict.tight = true;
+            CellBits inFamily;
+            for (int i = 0; i < familyCount_; ++i)
+                inFamily |= family_[i].live;
+            const CellBits restricted = live & inFamily;
+            if (restricted == live || round == 3) {
+                // After the last round the parts may reach beyond `restricted`:
+                // the caller cuts the branching set down to verdict.live.
+                verdict.live = restricted;
+                verdict.branchPart = narrowest(parts, partCount);
+                return verdict;
+            }
+            // Cells outside the family are dead: shrink every part to them.
+            live = restricted;
+            for (int i = 0; i < partCount; ++i) {
+                parts[i].live &= live;
+                parts[i].count = parts[i].live.count();
+                if (parts[i].count == 0) {
+                    verdict.cut = true;
+                    return verdict;
+                }
+            }
+            for (int i = 0; i < degreeCount; ++i) {
+                degrees[i].live &= live;
+                if (degrees[i].live.count() < degrees[i].need) {
+                    verdict.cut = true;
+                    return verdict;
+                }
+            }
+        }
+    }
+
+    // The family of the last tight verdict.
+    const FamilyMember* family() const { return family_; }
+    int familyCount() const { return familyCount_; }
+
+  private:
+    // Greedy family; returns its total need, stopping early once it passes
+    // cluesLeft (the node is cut whatever the rest would add).
+    int buildFamily(const LivePart* parts, int partCount, const DegreeNeed* degrees,
+                    int degreeCount, int cluesLeft) {
+        // Bucket the parts by live count, keeping collection order inside a bucket.
+        int mostCells = 0;
+        for (int i = 0; i < partCount; ++i)
+            if (parts[i].count > mostCells) mostCells = parts[i].count;
+        for (int c = 0; c <= mostCells; ++c)
+            head_[c] = tail_[c] = -1;
+        for (int i = 0; i < partCount; ++i) {
+            const int c = parts[i].count;
+            next_[i] = -1;
+            if (tail_[c] < 0)
+                head_[c] = i;
+            else
+                next_[tail_[c]] = i;
+            tail_[c] = i;
+        }
+        CellBits used;
+        int need = 0;
+        familyCount_ = 0;
+        for (int c = 1; c <= mostCells; ++c)
+            for (int i = head_[c]; i >= 0; i = next_[i]) {
+                if (parts[i].live.meets(used)) continue;
+                used |= parts[i].live;
+                if (++need > cluesLeft) return need;
+                family_[familyCount_++] = {parts[i].live, 1};
+            }
+        for (int i = 0; i < degreeCount; ++i) {
+            if (degrees[i].live.meets(used)) continue;
+            used |= degrees[i].live;
+            need += degrees[i].need;
+            if (need > cluesLeft) return need;
+            family_[familyCount_++] = {degrees[i].live, degrees[i].need};
+        }
+        return need;
+    }
+
+    static int narrowest(const LivePart* parts, int partCount) {
+        int best = 0;
+        for (int i = 1; i < partCount; ++i)
+            if (parts[i].count < parts[best].count) best = i;
+        return best;
+    }
+
+    std::vector<int> next_;             // bucket lists by live count, one link per part
+    int head_[kMostClues + 1] = {};     // first part of each live count
+    int tail_[kMostClues + 1] = {};     // last part of each live count
+    FamilyMember family_[kMostClues];   // the family of the last verdict
+    int familyCount_ = 0;               // members in family_
+};
