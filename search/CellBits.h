@@ -19,7 +19,19 @@ struct CellBits {
     }
 
     bool empty() const { return (low | high) == 0; }
-    int count() const { return std::popcount(low) + std::popcount(high); }
+    // Population count of both words at once, by bit-slicing: the builds
+    // target plain x86-64, where std::popcount is a library call.
+    int count() const {
+        constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
+                                m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
+        std::uint64_t a = low - ((low >> 1) & m1);
+        std::uint64_t b = high - ((high >> 1) & m1);
+        a = (a & m2) + ((a >> 2) & m2);
+        b = (b & m2) + ((b >> 2) & m2);
+        // Each byte of a and b holds at most 8, so their sum fits a byte.
+        const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
+        return static_cast<int>((sum * bytes) >> 56);
+    }
     bool contains(int position) const {
         return position < 64 ? (low >> position) & 1u : (high >> (position - 64)) & 1u;
     }

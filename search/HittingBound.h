@@ -27,10 +27,12 @@
 
 #include "search/CellBits.h"
 
-// One unhit set at a node: its live cells and their number.
+// One unhit set at a node: its live cells, their number, and the set's index
+// in the caller's collection.
 struct LivePart {
     CellBits live;
     int count = 0;
+    int set = 0;
 };
 
 // A degree set at a node: its live cells and the clues it still needs (>= 1).
@@ -39,10 +41,12 @@ struct DegreeNeed {
     int need = 0;
 };
 
-// A member of the family of a tight bound: its live cells and its need.
+// A member of the family of the last verdict: its live cells, its need, and
+// the index of its unhit set in the caller's collection (-1 for a degree set).
 struct FamilyMember {
     CellBits live;
     int need = 0;
+    int set = -1;
 };
 
 struct BoundVerdict {
@@ -110,7 +114,7 @@ class NodeBound {
         }
     }
 
-    // The family of the last tight verdict.
+    // The family of the last verdict that did not cut.
     const FamilyMember* family() const { return family_; }
     int familyCount() const { return familyCount_; }
 
@@ -142,14 +146,14 @@ class NodeBound {
                 if (parts[i].live.meets(used)) continue;
                 used |= parts[i].live;
                 if (++need > cluesLeft) return need;
-                family_[familyCount_++] = {parts[i].live, 1};
+                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
             }
         for (int i = 0; i < degreeCount; ++i) {
             if (degrees[i].live.meets(used)) continue;
             used |= degrees[i].live;
             need += degrees[i].need;
             if (need > cluesLeft) return need;
-            family_[familyCount_++] = {degrees[i].live, degrees[i].need};
+            family_[familyCount_++] = {degrees[i].live, degrees[i].need, -1};
         }
         return need;
     }

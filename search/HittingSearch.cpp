@@ -13,6 +13,8 @@
 #include "search/HittingSearch.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -24,7 +26,8 @@
 #include "unavoidables/UnavoidableSet.h"
 
 namespace {
-
+long long profNodes[82], profCut[82], profTight[82];
+struct ProfPrint { ~ProfPrint() { if (!getenv("HPROF")) return; for (int i = 0; i < 30; ++i) if (profNodes[i]) fprintf(stderr, "left %2d nodes %12lld cut %12lld tight %12lld\n", i, profNodes[i], profCut[i], profTight[i]); } } profPrint;
 // Thrown from a leaf whose candidate has no completion.
 struct Inconsistency {
     std::string puzzle;
@@ -149,19 +152,33 @@ class HittingSearch::Worker {
         ++totals_.nodes;
         depth_ = depth;
         const int left = clueTarget_ - depth;
+        ++profNodes[left];
         const std::uint64_t* unhit = unhitAt(depth);
 
-        // The live parts of the unhit sets; one without live cells cuts.
+        // The live parts of the unhit sets; one without live cells cuts. On
+        // the way, a first family of disjoint parts in collection order
+        // (smallest sets first): most nodes are cut by it before the scan
+        // ends, so the finer bound below runs only for the others.
         int partCount = 0;
+        CellBits used;
+        int disjointCount = 0;
         for (int w = 0; w < words_; ++w) {
             std::uint64_t bits = unhit[w];
             while (bits != 0) {
                 const int index = 64 * w + std::countr_zero(bits);
                 bits &= bits - 1;
-                const CellBits live = sets_[index] & frame.live;
-                const int count = live.count();
-                if (count == 0) return;
-                parts_[partCount++] = {live, count};
+                // Field by field: a whole-struct store is read back as one
+                // 16-byte load, which store forwarding cannot serve.
+                LivePart& part = parts_[partCount];
+                part.live.low = sets_[index].low & frame.live.low;
+                part.live.high = sets_[index].high & frame.live.high;
+                if (part.live.empty()) return;
+                part.set = index;
+                ++partCount;
+                if (!part.live.meets(used)) {
+                    used |= part.live;
+                    if (++disjointCount > left) return;
+                }
             }
         }
         int degreeCount = 0;
@@ -189,6 +206,8 @@ class HittingSearch::Worker {
             return;
         }
         if (frame.live.count() < left) return;
+        for (int i = 0; i < partCount; ++i)
+            parts_[i].count = parts_[i].live.count();
 
         CellBits branch;
         if (partCount == 0) {
@@ -200,7 +219,8 @@ class HittingSearch::Worker {
             const BoundVerdict verdict =
                 bound_.evaluate(parts_.data(), partCount, degrees_.data(), degreeCount, frame.live,
                                 left);
-            if (verdict.cut) return;
+            if (verdict.cut) { ++profCut[left]; return; }
+            if (verdict.tight) ++profTight[left];
             branch = parts_[verdict.branchPart].live & verdict.live;
             if (branch.empty()) return;
             frame.siblingLive = verdict.live;
