@@ -7,8 +7,8 @@
 // among its live cells), the live cells and the clues left. Members of a
 // family whose live parts are pairwise disjoint need different clues, so the
 // family's total need is a lower bound: above the clues left the node is cut.
-// The family is built greedily, unhit sets with the fewest live cells first,
-// then the degree sets that meet none of them.
+// The family is built greedily in the order of the parts (the caller sorts
+// them by live count, fewest first), then the degree sets that meet none.
 //
 // When the family's need equals the clues left, every clue left lies in the
 // family and each member takes exactly its need: cells outside the family
@@ -17,9 +17,9 @@
 // other cells for the rest of the branch. The shrunken parts are evaluated
 // again until nothing changes.
 //
-// Invariants: the scratch arrays are sized once (reserve) and nothing is
-// allocated per node; evaluate() changes the live parts in place when the
-// bound is tight, and the family it reports is valid until the next call.
+// Invariants: nothing is allocated per node; evaluate() changes the live
+// parts in place when the bound is tight, and the family it reports is valid
+// until the next call.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +59,6 @@ struct BoundVerdict {
 class NodeBound {
   public:
     static constexpr int kMostClues = 81;
-
-    void reserve(int parts) {
-        next_.assign(static_cast<std::size_t>(parts), -1);
-    }
 
     // parts: partCount unhit sets (partCount >= 1, every count >= 1);
     // degrees: degreeCount degree sets with need >= 1 and at least that many
@@ -123,31 +119,15 @@ class NodeBound {
     // cluesLeft (the node is cut whatever the rest would add).
     int buildFamily(const LivePart* parts, int partCount, const DegreeNeed* degrees,
                     int degreeCount, int cluesLeft) {
-        // Bucket the parts by live count, keeping collection order inside a bucket.
-        int mostCells = 0;
-        for (int i = 0; i < partCount; ++i)
-            if (parts[i].count > mostCells) mostCells = parts[i].count;
-        for (int c = 0; c <= mostCells; ++c)
-            head_[c] = tail_[c] = -1;
-        for (int i = 0; i < partCount; ++i) {
-            const int c = parts[i].count;
-            next_[i] = -1;
-            if (tail_[c] < 0)
-                head_[c] = i;
-            else
-                next_[tail_[c]] = i;
-            tail_[c] = i;
-        }
         CellBits used;
         int need = 0;
         familyCount_ = 0;
-        for (int c = 1; c <= mostCells; ++c)
-            for (int i = head_[c]; i >= 0; i = next_[i]) {
-                if (parts[i].live.meets(used)) continue;
-                used |= parts[i].live;
-                if (++need > cluesLeft) return need;
-                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
-            }
+        for (int i = 0; i < partCount; ++i) {
+            if (parts[i].live.meets(used)) continue;
+            used |= parts[i].live;
+            if (++need > cluesLeft) return need;
+            family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+        }
         for (int i = 0; i < degreeCount; ++i) {
             if (degrees[i].live.meets(used)) continue;
             used |= degrees[i].live;
@@ -165,9 +145,6 @@ class NodeBound {
         return best;
     }
 
-    std::vector<int> next_;             // bucket lists by live count, one link per part
-    int head_[kMostClues + 1] = {};     // first part of each live count
-    int tail_[kMostClues + 1] = {};     // last part of each live count
     FamilyMember family_[kMostClues];   // the family of the last verdict
     int familyCount_ = 0;               // members in family_
 };

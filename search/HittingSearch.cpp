@@ -13,8 +13,6 @@
 #include "search/HittingSearch.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -26,8 +24,6 @@
 #include "unavoidables/UnavoidableSet.h"
 
 namespace {
-long long profNodes[82], profCut[82], profTight[82];
-struct ProfPrint { ~ProfPrint() { if (!getenv("HPROF")) return; for (int i = 0; i < 30; ++i) if (profNodes[i]) fprintf(stderr, "left %2d nodes %12lld cut %12lld tight %12lld\n", i, profNodes[i], profCut[i], profTight[i]); } } profPrint;
 // Thrown from a leaf whose candidate has no completion.
 struct Inconsistency {
     std::string puzzle;
@@ -58,9 +54,11 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
     return *this;
 }
 
-// One thread's search state. Frames are indexed by the number of clues;
-// frame d's unhit vector has one bit per set of the collection not hit by
-// frame d's clues. The frames from baseDepth_ to the current node are valid.
+// One thread's search state. Frames are indexed by the number of clues; the
+// frames from baseDepth_ to the current node are valid. Frame d's list holds
+// the live parts of the sets its clues miss, the parts of a node that was not
+// cut in the order of their live counts, so that its children, which filter
+// the list, build their first family in that order.
 class HittingSearch::Worker {
   public:
     explicit Worker(HittingSearch& owner)
@@ -69,20 +67,15 @@ class HittingSearch::Worker {
           pseudos_(owner.options_.pseudos) {
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
-        const int most = baseSets_ + capacity_;
-        words_ = (most + 63) / 64;
-        if (words_ < 1) words_ = 1;
-        sets_.assign(static_cast<std::size_t>(most), CellBits{});
+        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellBits{});
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
-        hitBy_.assign(static_cast<std::size_t>(81 * words_), 0);
-        inUse_.assign(static_cast<std::size_t>(words_), 0);
-        for (int index = 0; index < baseSets_; ++index)
-            addToCollection(index);
-        unhit_.assign(static_cast<std::size_t>((kFrames)*words_), 0);
+        // Room for every set of the collection and for sets learned while a
+        // node is open; a learned set that finds a list full is left out.
+        listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
+        lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
+        sorted_.assign(static_cast<std::size_t>(listCapacity_), LivePart{});
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
-        parts_.assign(static_cast<std::size_t>(most), LivePart{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
-        bound_.reserve(most);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -108,19 +101,22 @@ class HittingSearch::Worker {
         frame.clues = item.clues;
         frame.live = item.live - item.clues;
         frame.branch = CellBits{};
-        std::uint64_t* unhit = unhitAt(depth);
-        std::copy(inUse_.begin(), inUse_.end(), unhit);
-        CellBits clues = item.clues;
-        while (!clues.empty()) {
-            const std::uint64_t* hit = hitByAt(clues.takeLowest());
-            for (int w = 0; w < words_; ++w)
-                unhit[w] &= ~hit[w];
+        LivePart* list = listAt(depth);
+        int count = 0;
+        const int inUse = baseSets_ + learnedUsed_;
+        for (int index = 0; index < inUse; ++index) {
+            if (sets_[index].meets(frame.clues)) continue;
+            list[count].live = sets_[index] & frame.live;
+            if (list[count].live.empty()) return;
+            ++count;
         }
-        node(depth);
+        listCount_[depth] = count;
+        evaluate(depth);
     }
 
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
+    static constexpr int kLearnedPerNode = 64;
 
     struct Frame {
         CellBits clues;       // the clues of the node
@@ -131,56 +127,51 @@ class HittingSearch::Worker {
         int familyCount = 0;  // need-one members in familyCells_ for this depth
     };
 
-    std::uint64_t* unhitAt(int depth) { return unhit_.data() + depth * words_; }
-    const std::uint64_t* hitByAt(int position) const { return hitBy_.data() + position * words_; }
+    LivePart* listAt(int depth) { return lists_.data() + depth * listCapacity_; }
 
-    void addToCollection(int index) {
-        inUse_[index >> 6] |= std::uint64_t{1} << (index & 63);
-        CellBits cells = sets_[index];
-        while (!cells.empty())
-            hitBy_[cells.takeLowest() * words_ + (index >> 6)] |= std::uint64_t{1} << (index & 63);
-    }
-    void removeFromCollection(int index) {
-        inUse_[index >> 6] &= ~(std::uint64_t{1} << (index & 63));
-        CellBits cells = sets_[index];
-        while (!cells.empty())
-            hitBy_[cells.takeLowest() * words_ + (index >> 6)] &= ~(std::uint64_t{1} << (index & 63));
+    // Child of the node at `depth` with the clue `cell`: its list is the
+    // parent's less the sets the cell hits, cut down to the child's live
+    // cells. On the way, a first family of disjoint parts in the parent's
+    // order: most children are cut by it before the filter ends.
+    void child(int depth, int cell, const CellBits& live) {
+        Frame& frame = frames_[depth + 1];
+        frame.clues = frames_[depth].clues | CellBits::single(cell);
+        frame.live = live;
+        const int left = clueTarget_ - depth - 1;
+        const LivePart* from = listAt(depth);
+        const int fromCount = listCount_[depth];
+        LivePart* to = listAt(depth + 1);
+        int count = 0;
+        CellBits used;
+        int disjointCount = 0;
+        for (int i = 0; i < fromCount; ++i) {
+            // The cell was live in the parent, so a set holds it exactly when
+            // its live part there does.
+            if (from[i].live.contains(cell)) continue;
+            // Field by field: a whole-struct store read back as one 16-byte
+            // load defeats store forwarding.
+            LivePart& part = to[count];
+            part.live.low = from[i].live.low & live.low;
+            part.live.high = from[i].live.high & live.high;
+            if (part.live.empty()) return;
+            ++count;
+            if (!part.live.meets(used)) {
+                used |= part.live;
+                if (++disjointCount > left) return;
+            }
+        }
+        listCount_[depth + 1] = count;
+        evaluate(depth + 1);
     }
 
-    void node(int depth) {
+    void evaluate(int depth) {
         Frame& frame = frames_[depth];
         ++totals_.nodes;
         depth_ = depth;
         const int left = clueTarget_ - depth;
-        ++profNodes[left];
-        const std::uint64_t* unhit = unhitAt(depth);
+        LivePart* parts = listAt(depth);
+        const int partCount = listCount_[depth];
 
-        // The live parts of the unhit sets; one without live cells cuts. On
-        // the way, a first family of disjoint parts in collection order
-        // (smallest sets first): most nodes are cut by it before the scan
-        // ends, so the finer bound below runs only for the others.
-        int partCount = 0;
-        CellBits used;
-        int disjointCount = 0;
-        for (int w = 0; w < words_; ++w) {
-            std::uint64_t bits = unhit[w];
-            while (bits != 0) {
-                const int index = 64 * w + std::countr_zero(bits);
-                bits &= bits - 1;
-                // Field by field: a whole-struct store is read back as one
-                // 16-byte load, which store forwarding cannot serve.
-                LivePart& part = parts_[partCount];
-                part.live.low = sets_[index].low & frame.live.low;
-                part.live.high = sets_[index].high & frame.live.high;
-                if (part.live.empty()) return;
-                part.set = index;
-                ++partCount;
-                if (!part.live.meets(used)) {
-                    used |= part.live;
-                    if (++disjointCount > left) return;
-                }
-            }
-        }
         int degreeCount = 0;
         for (const DegreeCells& degreeSet : owner_.degreeSets_) {
             const int need = degreeSet.degree - (degreeSet.cells & frame.clues).count();
@@ -198,16 +189,14 @@ class HittingSearch::Worker {
             // The last clue lies in every unhit set and every degree set that
             // still needs one.
             CellBits last = frame.live;
-            for (int i = 0; i < partCount; ++i)
-                last &= parts_[i].live;
+            for (int i = 0; i < partCount && !last.empty(); ++i)
+                last &= parts[i].live;
             for (int i = 0; i < degreeCount; ++i)
                 last &= degrees_[i].live;
             lastClues(depth, last);
             return;
         }
         if (frame.live.count() < left) return;
-        for (int i = 0; i < partCount; ++i)
-            parts_[i].count = parts_[i].live.count();
 
         CellBits branch;
         if (partCount == 0) {
@@ -216,13 +205,13 @@ class HittingSearch::Worker {
             frame.siblingLive = frame.live;
             frame.tight = false;
         } else {
+            sortByLiveCount(parts, partCount);
             const BoundVerdict verdict =
-                bound_.evaluate(parts_.data(), partCount, degrees_.data(), degreeCount, frame.live,
-                                left);
-            if (verdict.cut) { ++profCut[left]; return; }
-            if (verdict.tight) ++profTight[left];
-            branch = parts_[verdict.branchPart].live & verdict.live;
+                bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
+            if (verdict.cut) return;
+            branch = parts[verdict.branchPart].live & verdict.live;
             if (branch.empty()) return;
+
             frame.siblingLive = verdict.live;
             frame.tight = verdict.tight;
             if (verdict.tight) {
@@ -238,6 +227,27 @@ class HittingSearch::Worker {
         children(depth);
     }
 
+    // Stable bucket sort of the parts by live count, counts filled in.
+    void sortByLiveCount(LivePart* parts, int partCount) {
+        int histogram[82] = {};
+        int mostCells = 0;
+        for (int i = 0; i < partCount; ++i) {
+            const int count = parts[i].live.count();
+            parts[i].count = count;
+            ++histogram[count];
+            if (count > mostCells) mostCells = count;
+        }
+        int start[82];
+        int offset = 0;
+        for (int c = 0; c <= mostCells; ++c) {
+            start[c] = offset;
+            offset += histogram[c];
+        }
+        for (int i = 0; i < partCount; ++i)
+            sorted_[start[parts[i].count]++] = parts[i];
+        std::copy(sorted_.begin(), sorted_.begin() + partCount, parts);
+    }
+
     void children(int depth) {
         Frame& frame = frames_[depth];
         while (!frame.branch.empty()) {
@@ -245,16 +255,9 @@ class HittingSearch::Worker {
             if (frame.branch.empty()) break;
             const int cell = frame.branch.takeLowest();
             frame.siblingLive.remove(cell);
-            Frame& child = frames_[depth + 1];
-            child.clues = frame.clues | CellBits::single(cell);
-            child.live = frame.siblingLive;
-            if (frame.tight) child.live = child.live - memberHolding(depth, cell);
-            const std::uint64_t* from = unhitAt(depth);
-            std::uint64_t* to = unhitAt(depth + 1);
-            const std::uint64_t* hit = hitByAt(cell);
-            for (int w = 0; w < words_; ++w)
-                to[w] = from[w] & ~hit[w];
-            node(depth + 1);
+            CellBits live = frame.siblingLive;
+            if (frame.tight) live = live - memberHolding(depth, cell);
+            child(depth, cell, live);
             depth_ = depth;
         }
     }
@@ -329,7 +332,8 @@ class HittingSearch::Worker {
     }
 
     // Puts a learned set into the collection, in a free slot or in place of
-    // the oldest learned one, and into the unhit vectors of the open frames.
+    // the oldest learned one, and into the lists of the open nodes whose
+    // clues miss it.
     void learn(const CellBits& cells, int depth) {
         if (cells.empty() || capacity_ == 0) return;
         int slot;
@@ -338,14 +342,13 @@ class HittingSearch::Worker {
         } else {
             slot = baseSets_ + nextVictim_;
             nextVictim_ = (nextVictim_ + 1) % capacity_;
-            removeFromCollection(slot);
         }
         sets_[slot] = cells;
-        addToCollection(slot);
-        const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
         for (int d = baseDepth_; d <= depth; ++d) {
-            std::uint64_t& word = unhitAt(d)[slot >> 6];
-            word = cells.meets(frames_[d].clues) ? word & ~bit : word | bit;
+            if (cells.meets(frames_[d].clues) || listCount_[d] == listCapacity_) continue;
+            LivePart& part = listAt(d)[listCount_[d]++];
+            part.live = cells & frames_[d].live;
+            part.count = part.live.count();
         }
         lastLearned_ = cells;
         ++totals_.learnedSets;
@@ -384,13 +387,12 @@ class HittingSearch::Worker {
     int capacity_ = 0;                  // slots for learned sets
     int learnedUsed_ = 0;               // slots filled so far
     int nextVictim_ = 0;                // learned slot replaced next, once all are used
-    int words_ = 1;                     // 64-bit words of a vector over the collection
     std::vector<CellBits> sets_;        // the collection: grid sets, then learned sets
-    std::vector<std::uint64_t> hitBy_;  // per cell: the sets holding it
-    std::vector<std::uint64_t> inUse_;  // the sets in the collection
-    std::vector<std::uint64_t> unhit_;  // per depth: the sets the frame's clues miss
+    int listCapacity_ = 0;              // parts one frame's list can hold
+    std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
+    int listCount_[kFrames] = {};       // parts in each depth's list
+    std::vector<LivePart> sorted_;      // scratch of the sort by live count
     std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
-    std::vector<LivePart> parts_;       // scratch of one node: live parts of the unhit sets
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     Frame frames_[kFrames];
