@@ -27,6 +27,7 @@
 #include "search/FoundPuzzle.h"
 #include "search/HittingSearch.h"
 #include "search/LearnedSets.h"
+#include "search/ProgressPrinter.h"
 #include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
 #include "search/SearchTimer.h"
@@ -98,8 +99,19 @@ template <int W> class ClueSweeper {
     // With several threads the observers are called from all of them at once.
     void setCandidateObserver(CandidateObserver observer) { observer_ = std::move(observer); }
     // Worker threads of the exhaustive driver (1, the default, searches on
-    // the calling thread); the random driver always uses one.
-    void setThreadCount(int threadCount) { threadCount_ = threadCount < 1 ? 1 : threadCount; }
+    // the calling thread); the random driver always uses one. With
+    // reportWorkers the exhaustive report says how many threads ran.
+    void setThreadCount(int threadCount, bool reportWorkers = false) {
+        threadCount_ = threadCount < 1 ? 1 : threadCount;
+        reportWorkers_ = reportWorkers;
+    }
+    // Worker threads that ran the last exhaustive search (1 on the calling thread).
+    int workersRan() const { return workersRan_; }
+    // How progress is printed: every line (default), paced or in place.
+    void setProgressMode(ProgressMode mode) { progress_.setMode(mode); }
+    // -random <seconds>: the random driver ends its estimate after this time
+    // (0: only when a quarter of the tuples has been searched).
+    void setRandomSeconds(int seconds) { randomSeconds_ = seconds < 0 ? 0 : seconds; }
     // Classic (the default of this object) or the hitting-set search; the
     // drivers, prompts, files and reports are the same for both.
     void setEngine(SearchEngine engine) { engine_ = engine; }
@@ -166,7 +178,9 @@ template <int W> class ClueSweeper {
     void closePuzzleFiles();
     // After the report: names each file a write to which failed; false if any.
     bool reportWriteFailures() const;
-    void printSolverStatistics() const;
+    // The solver statistics that follow a progress report under -stats
+    // (empty without it), in the form of the progress mode.
+    std::string statisticsText() const;
 
     const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
     FastCounter counter_{RuleSet::Standard};          // leaf counter; rules set in prepare
@@ -203,6 +217,10 @@ template <int W> class ClueSweeper {
     int threadCount_ = 1;                  // workers of the exhaustive driver
     bool printsProgress_ = true;           // false in a worker: the driver reports
     long double workerSolverSeconds_ = 0;  // counter time of the workers, when threaded
+    int workersRan_ = 1;                   // threads that ran the exhaustive search
+    bool reportWorkers_ = false;           // the report names workersRan
+    ProgressPrinter progress_;             // pace and form of the progress reports
+    int randomSeconds_ = 0;                // time bound of the random driver, 0 = none
 
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter

@@ -2,16 +2,18 @@
 #include "search/HittingBridge.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/RunSettings.h"
 
 namespace {
 
-// Puzzles to the sweeper's files, progress lines to standard output.
-class SweeperEvents : public SearchEvents {
+// Puzzles to the sweeper's files, progress to its progress printer.
+template <int W> class SweeperEvents : public SearchEvents {
   public:
-    SweeperEvents(PuzzleSink& sink, const char* gridText, const SearchTimer& searchTimer)
-        : sink_(sink), gridText_(gridText), searchTimer_(searchTimer) {}
+    SweeperEvents(PuzzleSink& sink, const char* gridText, const SearchTimer& searchTimer,
+                  ProgressPrinter& printer)
+        : sink_(sink), gridText_(gridText), searchTimer_(searchTimer), printer_(printer) {}
 
     void puzzleFound(PuzzleKind kind, const char* puzzle) override {
         if (kind == PuzzleKind::Unique)
@@ -20,34 +22,42 @@ class SweeperEvents : public SearchEvents {
             sink_.writePseudo(FoundPuzzle::fromPuzzleText(puzzle, 2), gridText_);
     }
 
-    // As the classic search: a line for each of branches 1 to total - 1 done,
-    // with the time to finish extrapolated from the branches done so far.
+    // As the classic search: a report for each of branches 1 to total - 1
+    // done, with the time to finish extrapolated from the branches done.
     void progress(const SearchProgress& progress) override {
         const std::int64_t done = progress.branchesDone;
-        if (done >= progress.branchesTotal) return;
+        const std::int64_t total = progress.branchesTotal;
+        if (done >= total || !printer_.due(done == total - 1)) return;
         const long double elapsed = searchTimer_.seconds();
         const float toFinish = static_cast<float>(
-            elapsed * static_cast<long double>(progress.branchesTotal - done) /
-            static_cast<long double>(done));
+            elapsed * static_cast<long double>(total - done) / static_cast<long double>(done));
         SearchCounts counts;
         counts.generated = progress.totals.candidates;
         counts.uniques = progress.totals.uniques;
         counts.pseudos = progress.totals.pseudos;
-        std::string text = progressLine(done, progress.branchesTotal, counts,
-                                        RunSettings::pseudos(), static_cast<long long>(toFinish));
+        ProgressStatus status;
+        status.percentDone = 100.0 * static_cast<double>(done) / static_cast<double>(total);
+        status.elapsedSeconds = elapsed;
+        status.generated = counts.generated;
+        status.secondsToFinish = static_cast<long long>(toFinish);
         // The solver's share of the time all workers had.
-        if (RunSettings::stats())
-            text += solverStatisticsLine(progress.totals.counterCalls,
-                                         progress.totals.solverSeconds,
-                                         elapsed * progress.workers);
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        std::string statistics;
+        if (RunSettings::stats()) {
+            statistics = solverStatisticsLine(progress.totals.counterCalls,
+                                              progress.totals.solverSeconds,
+                                              elapsed * progress.workers);
+            if (printer_.mode() == ProgressMode::InPlace) statistics = inPlaceStatistics(statistics);
+        }
+        printer_.print(progressLine(done, total, counts, RunSettings::pseudos(),
+                                    status.secondsToFinish),
+                       status, statistics);
     }
 
   private:
     PuzzleSink& sink_;
     const char* gridText_;
     const SearchTimer& searchTimer_;
+    ProgressPrinter& printer_;
 };
 
 } // namespace
@@ -99,9 +109,11 @@ template <int W> void HittingBridge<W>::printInconsistency(const SearchOutcome& 
 
 template <int W> bool HittingBridge<W>::runSearch(ClueSweeper<W>& owner) {
     HittingSearch& engine = engineOf(owner);
-    SweeperEvents events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_);
+    SweeperEvents<W> events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_,
+                            owner.progress_);
     const SearchOutcome outcome = engine.run(stackPositions(owner), events);
     takeTotals(owner, outcome.totals);
+    owner.workersRan_ = outcome.workersRan;
     owner.progressDone_ = engine.branchCount(owner.chosenCount_);
     if (!outcome.consistent) {
         if (!outcome.faultyPuzzle.empty()) printInconsistency(outcome);
@@ -112,7 +124,8 @@ template <int W> bool HittingBridge<W>::runSearch(ClueSweeper<W>& owner) {
 
 template <int W> bool HittingBridge<W>::searchBranch(ClueSweeper<W>& owner) {
     HittingSearch& engine = engineOf(owner);
-    SweeperEvents events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_);
+    SweeperEvents<W> events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_,
+                            owner.progress_);
     const bool consistent = engine.searchBranch(stackPositions(owner), events);
     takeTotals(owner, engine.totals());
     if (!consistent) {

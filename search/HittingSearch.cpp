@@ -669,6 +669,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     workerLoop(*workers_[0], 0);
     for (std::thread& thread : threads)
         thread.join();
+    outcome_.workersRan = 1 + static_cast<int>(threads.size());
 
     for (int i = 0; i < workerCount; ++i)
         outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();

@@ -109,6 +109,7 @@ struct SearchOutcome {
     bool consistent = true;    // false: a candidate had no completion (a fault of the program)
     std::string faultyPuzzle;  // that candidate, when !consistent
     int faultyCount = 0;       // the count the counter gave for it
+    int workersRan = 1;        // threads that searched
     SearchTotals totals;       // of this run
 };
 

@@ -45,7 +45,7 @@ template <int W> class SearchWorkers {
     // Pushes the clues of branch number `branch` onto the worker's stack.
     void pushBranch(ClueSweeper<W>& worker, std::int64_t branch) const;
     // Prints the progress lines of the branches finished since the last call.
-    void reportFinished(std::int64_t& reported, std::int64_t finished, const Published& sum) const;
+    void reportFinished(std::int64_t& reported, std::int64_t finished, const Published& sum);
     Published sumOfWorkers() const;
 
     ClueSweeper<W>& owner_;
