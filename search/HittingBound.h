@@ -1,7 +1,7 @@
 // NodeBound: the lower bound on the clues a node of the hitting-set search
 // still needs, and what follows when that bound is tight.
 //
-// Input: the live parts of the node's unhit sets (each set's cells that may
+// Input: the live parts of the node's unhit sets, sorted by sortByLiveCount (each set's cells that may
 // still become clues; all nonempty), the live parts of the degree sets that
 // still need clues (a degree set of degree d holding h clues needs d - h more
 // among its live cells), the live cells and the clues left. Members of a
@@ -22,6 +22,7 @@
 // until the next call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,31 @@ class NodeBound {
   public:
     static constexpr int kMostClues = 81;
 
+    // Room for `parts` parts in the scratch of the sort.
+    void reserve(int parts) { sorted_.resize(static_cast<std::size_t>(parts)); }
+
+    // Stable bucket sort of the parts by live count, fewest first, with the
+    // counts filled in. partCount must not exceed the reserved room.
+    void sortByLiveCount(LivePart* parts, int partCount) {
+        int histogram[kMostClues + 1] = {};
+        int mostCells = 0;
+        for (int i = 0; i < partCount; ++i) {
+            const int count = parts[i].live.count();
+            parts[i].count = count;
+            ++histogram[count];
+            if (count > mostCells) mostCells = count;
+        }
+        int start[kMostClues + 1];
+        int offset = 0;
+        for (int c = 0; c <= mostCells; ++c) {
+            start[c] = offset;
+            offset += histogram[c];
+        }
+        for (int i = 0; i < partCount; ++i)
+            sorted_[static_cast<std::size_t>(start[parts[i].count]++)] = parts[i];
+        std::copy(sorted_.begin(), sorted_.begin() + partCount, parts);
+    }
+
     // parts: partCount unhit sets (partCount >= 1, every count >= 1);
     // degrees: degreeCount degree sets with need >= 1 and at least that many
     // live cells; cluesLeft >= 1.
@@ -90,16 +116,17 @@ class NodeBound {
                 verdict.branchPart = narrowest(parts, partCount);
                 return verdict;
             }
-            // Cells outside the family are dead: shrink every part to them.
+            // Cells outside the family are dead: shrink every part to them,
+            // and sort again, since parts that shrank may now be disjoint.
             live = restricted;
             for (int i = 0; i < partCount; ++i) {
                 parts[i].live &= live;
-                parts[i].count = parts[i].live.count();
-                if (parts[i].count == 0) {
+                if (parts[i].live.empty()) {
                     verdict.cut = true;
                     return verdict;
                 }
             }
+            sortByLiveCount(parts, partCount);
             for (int i = 0; i < degreeCount; ++i) {
                 degrees[i].live &= live;
                 if (degrees[i].live.count() < degrees[i].need) {
@@ -145,6 +172,7 @@ class NodeBound {
         return best;
     }
 
+    std::vector<LivePart> sorted_;      // scratch of the sort
     FamilyMember family_[kMostClues];   // the family of the last verdict
     int familyCount_ = 0;               // members in family_
 };

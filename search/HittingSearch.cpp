@@ -73,7 +73,7 @@ class HittingSearch::Worker {
         // node is open; a learned set that finds a list full is left out.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
         lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        sorted_.assign(static_cast<std::size_t>(listCapacity_), LivePart{});
+        bound_.reserve(listCapacity_);
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         std::memset(puzzle_, '0', 81);
@@ -205,7 +205,7 @@ class HittingSearch::Worker {
             frame.siblingLive = frame.live;
             frame.tight = false;
         } else {
-            sortByLiveCount(parts, partCount);
+            bound_.sortByLiveCount(parts, partCount);
             const BoundVerdict verdict =
                 bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
             if (verdict.cut) return;
@@ -225,27 +225,6 @@ class HittingSearch::Worker {
         }
         frame.branch = branch;
         children(depth);
-    }
-
-    // Stable bucket sort of the parts by live count, counts filled in.
-    void sortByLiveCount(LivePart* parts, int partCount) {
-        int histogram[82] = {};
-        int mostCells = 0;
-        for (int i = 0; i < partCount; ++i) {
-            const int count = parts[i].live.count();
-            parts[i].count = count;
-            ++histogram[count];
-            if (count > mostCells) mostCells = count;
-        }
-        int start[82];
-        int offset = 0;
-        for (int c = 0; c <= mostCells; ++c) {
-            start[c] = offset;
-            offset += histogram[c];
-        }
-        for (int i = 0; i < partCount; ++i)
-            sorted_[start[parts[i].count]++] = parts[i];
-        std::copy(sorted_.begin(), sorted_.begin() + partCount, parts);
     }
 
     void children(int depth) {
@@ -391,7 +370,6 @@ class HittingSearch::Worker {
     int listCapacity_ = 0;              // parts one frame's list can hold
     std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
     int listCount_[kFrames] = {};       // parts in each depth's list
-    std::vector<LivePart> sorted_;      // scratch of the sort by live count
     std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
