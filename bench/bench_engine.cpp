@@ -72,14 +72,22 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (option == "-first" && hasValue) first = std::atoi(argv[++i]);
-        else if (option == "-count" && hasValue) count = std::atoi(argv[++i]);
-        else if (option == "-threads" && hasValue) threads = std::atoi(argv[++i]);
-        else if (option == "-classic" && hasValue) classicLimit = std::atof(argv[++i]);
-        else if (option == "-learned" && hasValue) learned = std::atoi(argv[++i]);
-        else if (option == "-x") RunSettings::setXRules(true);
-        else if (option == "-dg") RunSettings::setDgRules(true);
-        else if (option == "-uquick") RunSettings::setFullUnavoidables(false);
+        if (option == "-first" && hasValue)
+            first = std::atoi(argv[++i]);
+        else if (option == "-count" && hasValue)
+            count = std::atoi(argv[++i]);
+        else if (option == "-threads" && hasValue)
+            threads = std::atoi(argv[++i]);
+        else if (option == "-classic" && hasValue)
+            classicLimit = std::atof(argv[++i]);
+        else if (option == "-learned" && hasValue)
+            learned = std::atoi(argv[++i]);
+        else if (option == "-x")
+            RunSettings::setXRules(true);
+        else if (option == "-dg")
+            RunSettings::setDgRules(true);
+        else if (option == "-uquick")
+            RunSettings::setFullUnavoidables(false);
         else {
             std::fprintf(stderr, "bench_engine: unknown option %s\n", option.c_str());
             return 2;
@@ -124,8 +132,8 @@ int main(int argc, char** argv) {
         const SearchOutcome outcome = search.run({}, events);
         const double seconds = secondsSince(start);
         times.push_back(seconds);
-        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld", first + static_cast<int>(g),
-                    unavoidables.setCount, unavoidables.mcn, seconds,
+        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+                    first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
                     static_cast<long long>(outcome.totals.nodes),
                     static_cast<long long>(outcome.totals.candidates),
                     static_cast<long long>(outcome.totals.counterCalls),
@@ -149,7 +157,8 @@ int main(int argc, char** argv) {
     for (double t : times)
         sum += t;
     const std::size_t middle = sorted.size() / 2;
-    const double median = sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    const double median =
+        sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
     std::printf("grids %zu: mean %.3f s, median %.3f s, max %.3f s\n", times.size(),
                 sum / static_cast<double>(times.size()), median, sorted.back());
     return 0;

@@ -1,14 +1,13 @@
 // NodeBound: the lower bound on the clues a node of the hitting-set search
 // still needs, and what follows when that bound is tight.
 //
-// Input: the live parts of the node's unhit sets, sorted by sortByLiveCount (each set's cells that may
-// still become clues; all nonempty), the live parts of the degree sets that
-// still need clues (a degree set of degree d holding h clues needs d - h more
-// among its live cells), the live cells and the clues left. Members of a
-// family whose live parts are pairwise disjoint need different clues, so the
-// family's total need is a lower bound: above the clues left the node is cut.
-// The family is built greedily in the order of the parts (the caller sorts
-// them by live count, fewest first), then the degree sets that meet none.
+// Input: the live parts of the node's unhit sets, sorted by sortByLiveCount (each set's cells that
+// may still become clues; all nonempty), the live parts of the degree sets that still need clues (a
+// degree set of degree d holding h clues needs d - h more among its live cells), the live cells and
+// the clues left. Members of a family whose live parts are pairwise disjoint need different clues,
+// so the family's total need is a lower bound: above the clues left the node is cut. The family is
+// built greedily in the order of the parts (the caller sorts them by live count, fewest first),
+// then the degree sets that meet none.
 //
 // When the family's need equals the clues left, every clue left lies in the
 // family and each member takes exactly its need: cells outside the family
@@ -172,7 +171,7 @@ class NodeBound {
         return best;
     }
 
-    std::vector<LivePart> sorted_;      // scratch of the sort
-    FamilyMember family_[kMostClues];   // the family of the last verdict
-    int familyCount_ = 0;               // members in family_
+    std::vector<LivePart> sorted_;    // scratch of the sort
+    FamilyMember family_[kMostClues]; // the family of the last verdict
+    int familyCount_ = 0;             // members in family_
 };

@@ -29,8 +29,8 @@ template <int W> class SweeperEvents : public SearchEvents {
         const std::int64_t total = progress.branchesTotal;
         if (done >= total || !printer_.due(done == total - 1)) return;
         const long double elapsed = searchTimer_.seconds();
-        const float toFinish = static_cast<float>(
-            elapsed * static_cast<long double>(total - done) / static_cast<long double>(done));
+        const float toFinish = static_cast<float>(elapsed * static_cast<long double>(total - done) /
+                                                  static_cast<long double>(done));
         SearchCounts counts;
         counts.generated = progress.totals.candidates;
         counts.uniques = progress.totals.uniques;
@@ -43,14 +43,15 @@ template <int W> class SweeperEvents : public SearchEvents {
         // The solver's share of the time all workers had.
         std::string statistics;
         if (RunSettings::stats()) {
-            statistics = solverStatisticsLine(progress.totals.counterCalls,
-                                              progress.totals.solverSeconds,
-                                              elapsed * progress.workers);
-            if (printer_.mode() == ProgressMode::InPlace) statistics = inPlaceStatistics(statistics);
+            statistics =
+                solverStatisticsLine(progress.totals.counterCalls, progress.totals.solverSeconds,
+                                     elapsed * progress.workers);
+            if (printer_.mode() == ProgressMode::InPlace)
+                statistics = inPlaceStatistics(statistics);
         }
-        printer_.print(progressLine(done, total, counts, RunSettings::pseudos(),
-                                    status.secondsToFinish),
-                       status, statistics);
+        printer_.print(
+            progressLine(done, total, counts, RunSettings::pseudos(), status.secondsToFinish),
+            status, statistics);
     }
 
   private:

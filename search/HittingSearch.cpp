@@ -62,9 +62,8 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
 class HittingSearch::Worker {
   public:
     explicit Worker(HittingSearch& owner)
-        : owner_(owner), counter_(owner.options_.rules),
-          clueTarget_(owner.options_.clueTarget), solvePercent_(owner.options_.solvePercent),
-          pseudos_(owner.options_.pseudos) {
+        : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
+          solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
         sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellBits{});
@@ -374,11 +373,11 @@ class HittingSearch::Worker {
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     Frame frames_[kFrames];
-    int baseDepth_ = 0;                 // depth of the item being searched
-    int depth_ = 0;                     // depth of the node being searched
-    std::int64_t branch_ = 0;           // progress branch of the item
-    CellBits lastLearned_;              // the set learned last
-    char puzzle_[82];                   // the candidate as a puzzle text
+    int baseDepth_ = 0;       // depth of the item being searched
+    int depth_ = 0;           // depth of the node being searched
+    std::int64_t branch_ = 0; // progress branch of the item
+    CellBits lastLearned_;    // the set learned last
+    char puzzle_[82];         // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
 };

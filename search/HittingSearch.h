@@ -96,21 +96,21 @@ struct DegreeCells {
 };
 
 struct HittingSearchOptions {
-    int clueTarget = 0;      // n, clues per candidate
-    int solvePercent = 100;  // share of candidates handed to the counter, 0..100
-    bool pseudos = false;    // also test each unique puzzle less one clue
-    int threads = 1;         // workers of run(); searchBranch() uses one
-    unsigned seed = 0;       // for the solve-percentage draws
+    int clueTarget = 0;     // n, clues per candidate
+    int solvePercent = 100; // share of candidates handed to the counter, 0..100
+    bool pseudos = false;   // also test each unique puzzle less one clue
+    int threads = 1;        // workers of run(); searchBranch() uses one
+    unsigned seed = 0;      // for the solve-percentage draws
     RuleSet rules = RuleSet::Standard;
     int learnedCapacity = 64; // learned sets kept in the collection (oldest replaced)
 };
 
 struct SearchOutcome {
-    bool consistent = true;    // false: a candidate had no completion (a fault of the program)
-    std::string faultyPuzzle;  // that candidate, when !consistent
-    int faultyCount = 0;       // the count the counter gave for it
-    int workersRan = 1;        // threads that searched
-    SearchTotals totals;       // of this run
+    bool consistent = true;   // false: a candidate had no completion (a fault of the program)
+    std::string faultyPuzzle; // that candidate, when !consistent
+    int faultyCount = 0;      // the count the counter gave for it
+    int workersRan = 1;       // threads that searched
+    SearchTotals totals;      // of this run
 };
 
 class HittingSearch {
@@ -178,10 +178,10 @@ class HittingSearch {
     void observe(const CellBits& clues);
 
     // Set up by prepare, read-only during a run.
-    std::string gridText_;                  // 81 digits
-    std::vector<CellBits> sets_;            // every set, the disjoint collection first
+    std::string gridText_;                   // 81 digits
+    std::vector<CellBits> sets_;             // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
-    std::vector<DegreeCells> degreeSets_;   // sets that need several clues
+    std::vector<DegreeCells> degreeSets_;    // sets that need several clues
     int mcn_ = 0;
     int progressDepth_ = 0;
     HittingSearchOptions options_;
@@ -189,26 +189,26 @@ class HittingSearch {
     bool ready_ = false;
 
     std::vector<std::unique_ptr<Worker>> workers_; // worker 0 runs on the calling thread
-    SearchTotals totals_;                         // of searchBranch calls
+    SearchTotals totals_;                          // of searchBranch calls
     SearchOutcome outcome_;
 
     // One run: the queue of branches and of pieces handed out.
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
-    std::vector<int> runFixed_;                  // first positions of the run
-    std::int64_t nextBranch_ = 0;                // next branch not yet handed out
-    std::int64_t branchTotal_ = 0;               // branches of the run
-    std::int64_t branchesDone_ = 0;              // finished branches
-    std::vector<WorkItem> handedOut_;            // pieces given up by busy workers
+    std::vector<int> runFixed_;                            // first positions of the run
+    std::int64_t nextBranch_ = 0;                          // next branch not yet handed out
+    std::int64_t branchTotal_ = 0;                         // branches of the run
+    std::int64_t branchesDone_ = 0;                        // finished branches
+    std::vector<WorkItem> handedOut_;                      // pieces given up by busy workers
     std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
-    std::vector<SearchTotals> published_;        // per worker, as of its last piece
-    int busy_ = 0;                               // workers searching a piece
-    int idle_ = 0;                               // workers waiting for work
-    std::atomic<int> hungry_{0};                 // idle workers without a piece queued
-    std::atomic<bool> stop_{false};              // a worker failed: stop
+    std::vector<SearchTotals> published_;                  // per worker, as of its last piece
+    int busy_ = 0;                                         // workers searching a piece
+    int idle_ = 0;                                         // workers waiting for work
+    std::atomic<int> hungry_{0};                           // idle workers without a piece queued
+    std::atomic<bool> stop_{false};                        // a worker failed: stop
     SearchEvents* events_ = nullptr;
 
-    std::mutex eventMutex_;                      // one event at a time
+    std::mutex eventMutex_;                                        // one event at a time
     std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudosSeen_; // each pseudo-puzzle once
     std::function<void(const CellBits&)> observer_;
 };

@@ -28,16 +28,16 @@ namespace {
 struct AgreementCase {
     std::string name;
     RuleSet rules = RuleSet::Standard;
-    std::string grid;          // 81 digits
-    int clueTarget = 0;        // n, or MCN + clueTarget when relative
-    bool relative = false;     // clueTarget counts from the MCN
-    bool quick = false;        // -uquick
-    bool pseudos = true;       // -pseudos
-    std::string external;      // -unav file contents, if any
-    int firstClues = 0;        // -firstclues m
-    std::string puzzle;        // a puzzle the search must find; its clues answer the prompts
-    std::string branchOf;      // a puzzle whose clues answer the prompts (else the first cells)
-    int threads = 1;           // threads of the new engine
+    std::string grid;      // 81 digits
+    int clueTarget = 0;    // n, or MCN + clueTarget when relative
+    bool relative = false; // clueTarget counts from the MCN
+    bool quick = false;    // -uquick
+    bool pseudos = true;   // -pseudos
+    std::string external;  // -unav file contents, if any
+    int firstClues = 0;    // -firstclues m
+    std::string puzzle;    // a puzzle the search must find; its clues answer the prompts
+    std::string branchOf;  // a puzzle whose clues answer the prompts (else the first cells)
+    int threads = 1;       // threads of the new engine
 };
 
 struct EngineRun {
@@ -137,12 +137,11 @@ void expectAgreement(const AgreementCase& c) {
     const EngineRun hitting = runEngine(c, SearchEngine::Hitting, hittingDirectory);
     const auto end = std::chrono::steady_clock::now();
     using Milliseconds = std::chrono::milliseconds;
-    std::printf("  %-48s %4zu uniques %4zu pseudos; classic %6lld ms, hitting %6lld ms\n",
-                c.name.c_str(), hitting.uniques.size(), hitting.pseudos.size(),
-                static_cast<long long>(
-                    std::chrono::duration_cast<Milliseconds>(middle - start).count()),
-                static_cast<long long>(
-                    std::chrono::duration_cast<Milliseconds>(end - middle).count()));
+    std::printf(
+        "  %-48s %4zu uniques %4zu pseudos; classic %6lld ms, hitting %6lld ms\n", c.name.c_str(),
+        hitting.uniques.size(), hitting.pseudos.size(),
+        static_cast<long long>(std::chrono::duration_cast<Milliseconds>(middle - start).count()),
+        static_cast<long long>(std::chrono::duration_cast<Milliseconds>(end - middle).count()));
     ASSERT_EQ(classic.status, 0) << classic.output;
     ASSERT_EQ(hitting.status, 0) << hitting.output;
     EXPECT_EQ(hitting.uniques, classic.uniques);
@@ -225,8 +224,8 @@ TEST_F(EngineAgreement, BranchesUnderPublic17CluePuzzles) {
     for (int index : {5, 999}) {
         for (int clueTarget : {18, 19}) {
             AgreementCase c;
-            c.name = "17-clue puzzle " + std::to_string(index) + ", n = " +
-                     std::to_string(clueTarget);
+            c.name =
+                "17-clue puzzle " + std::to_string(index) + ", n = " + std::to_string(clueTarget);
             const std::string puzzle = puzzleOfList(index, c.grid);
             c.clueTarget = clueTarget;
             c.firstClues = 99;
@@ -251,18 +250,18 @@ TEST_F(EngineAgreement, SudokuXAndDgGrids) {
     std::vector<AgreementCase> cases;
     for (unsigned seed = 1; seed <= 3; ++seed) {
         AgreementCase x = makeCase("Sudoku-X seed " + std::to_string(seed), RuleSet::X,
-                        randomGridFor(RuleSet::X, seed), 1, true);
+                                   randomGridFor(RuleSet::X, seed), 1, true);
         cases.push_back(x);
-        AgreementCase xBranch = makeCase("Sudoku-X seed " + std::to_string(seed) + " branch", RuleSet::X,
-                              randomGridFor(RuleSet::X, seed), 3, true);
+        AgreementCase xBranch = makeCase("Sudoku-X seed " + std::to_string(seed) + " branch",
+                                         RuleSet::X, randomGridFor(RuleSet::X, seed), 3, true);
         xBranch.firstClues = 4;
         xBranch.threads = 8;
         cases.push_back(xBranch);
     }
     const std::string dg = linesOf(readTextFile(sourcePath("tests/data/dg-grid.txt")))[0];
     for (int firstClues : {3, 4}) {
-        AgreementCase c = makeCase("Sudoku-DG, " + std::to_string(firstClues) + " first clues", RuleSet::DG,
-                        dg, 13);
+        AgreementCase c = makeCase("Sudoku-DG, " + std::to_string(firstClues) + " first clues",
+                                   RuleSet::DG, dg, 13);
         c.firstClues = firstClues;
         c.threads = firstClues == 3 ? 8 : 1;
         cases.push_back(c);
@@ -278,18 +277,19 @@ TEST_F(EngineAgreement, SudokuXAndDgGrids) {
 }
 
 TEST_F(EngineAgreement, QuickAndExternalSets) {
-    AgreementCase quick = makeCase("example grid, quick sets, n = 14", RuleSet::Standard, kExampleGrid, 14);
+    AgreementCase quick =
+        makeCase("example grid, quick sets, n = 14", RuleSet::Standard, kExampleGrid, 14);
     quick.quick = true;
     quick.firstClues = 4;
     expectAgreement(quick);
-    AgreementCase external = makeCase("example grid, external sets, n = 14", RuleSet::Standard,
-                           kExampleGrid, 14);
+    AgreementCase external =
+        makeCase("example grid, external sets, n = 14", RuleSet::Standard, kExampleGrid, 14);
     external.external = externalSets();
     external.firstClues = 4;
     external.threads = 8;
     expectAgreement(external);
-    AgreementCase both = makeCase("example grid, quick and external sets, n = 15", RuleSet::Standard,
-                       kExampleGrid, 15);
+    AgreementCase both = makeCase("example grid, quick and external sets, n = 15",
+                                  RuleSet::Standard, kExampleGrid, 15);
     both.quick = true;
     both.external = externalSets();
     both.firstClues = 4;

@@ -70,7 +70,8 @@ System randomSystem(std::mt19937& random, int universeSize, bool withDegrees) {
     std::vector<bool> taken(81, false);
     const int disjointCount = 1 + static_cast<int>(random() % 3);
     for (int i = 0; i < disjointCount; ++i) {
-        CellList cells = drawCells(random, system.universe, 2 + static_cast<int>(random() % 3), taken);
+        CellList cells =
+            drawCells(random, system.universe, 2 + static_cast<int>(random() % 3), taken);
         for (int code : cells)
             taken[codeToPosition(code)] = true;
         system.disjoint.push_back(cells);
@@ -141,12 +142,15 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
     int nonEmpty = 0;
     for (int round = 0; round < 400; ++round) {
         const bool withDegrees = round % 2 == 1;
-        const System system = randomSystem(random, 12 + static_cast<int>(random() % 7), withDegrees);
+        const System system =
+            randomSystem(random, 12 + static_cast<int>(random() % 7), withDegrees);
         GridUnavoidables unavoidables;
         HittingSearch search;
         prepareSearch(search, unavoidables, system, 1);
         std::map<Candidate, int> made;
-        search.setCandidateObserver([&](const CellBits& clues) { ++made[{clues.low, clues.high}]; });
+        search.setCandidateObserver([&](const CellBits& clues) {
+            ++made[{clues.low, clues.high}];
+        });
 
         // Below one fixed clue half of the time, the universe otherwise live.
         CellBits clues, live;
@@ -193,8 +197,9 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
             HittingSearch search;
             prepareSearch(search, unavoidables, system, threads);
             std::map<Candidate, int> made;
-            search.setCandidateObserver(
-                [&](const CellBits& clues) { ++made[{clues.low, clues.high}]; });
+            search.setCandidateObserver([&](const CellBits& clues) {
+                ++made[{clues.low, clues.high}];
+            });
             NoEvents events;
             const SearchOutcome outcome = search.run({}, events);
             ASSERT_TRUE(outcome.consistent);
@@ -217,8 +222,9 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
             HittingSearch search;
             prepareSearch(search, unavoidables, system, 2);
             std::vector<Candidate> made;
-            search.setCandidateObserver(
-                [&](const CellBits& clues) { made.push_back({clues.low, clues.high}); });
+            search.setCandidateObserver([&](const CellBits& clues) {
+                made.push_back({clues.low, clues.high});
+            });
             NoEvents events;
             ASSERT_TRUE(search.run({static_cast<int>(position)}, events).consistent);
             for (const Candidate& candidate : made)
@@ -258,7 +264,8 @@ TEST(NodeBound, TightFamilyKillsCellsAndThenCuts) {
 
 TEST(NodeBound, DegreeSetsAddTheirNeed) {
     LivePart parts[1] = {{CellBits::single(0) | CellBits::single(1), 2, 0}};
-    DegreeNeed degrees[1] = {{CellBits::single(10) | CellBits::single(11) | CellBits::single(12), 2}};
+    DegreeNeed degrees[1] = {
+        {CellBits::single(10) | CellBits::single(11) | CellBits::single(12), 2}};
     NodeBound bound;
     bound.reserve(1);
     EXPECT_TRUE(bound.evaluate(parts, 1, degrees, 1, CellBits::all(), 2).cut);
