@@ -10,10 +10,10 @@
 
 namespace {
 
-void printLine(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void printLine(const std::string& text, std::FILE* messages) {
+    std::fputs(text.c_str(), messages);
+    std::fputc('\n', messages);
+    std::fflush(messages);
 }
 
 // Next character of the line, or EOF at its end (LF, CR LF or end of file).
@@ -28,12 +28,12 @@ int nextLineCharacter(std::FILE* file) {
     return ch;
 }
 
-}  // namespace
+} // namespace
 
-bool readGridFile(const std::string& fileName, char gridText[82]) {
+bool readGridFile(const std::string& fileName, char gridText[82], std::FILE* messages) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
-        printLine("Unable to open file " + fileName + ".");
+        printLine("Unable to open file " + fileName + ".", messages);
         return false;
     }
     // An empty file gives no character at all; an empty first line does
@@ -52,18 +52,19 @@ bool readGridFile(const std::string& fileName, char gridText[82]) {
     std::fclose(file);
 
     if (failed) {
-        printLine("Error reading from " + fileName + ".");
+        printLine("Error reading from " + fileName + ".", messages);
         return false;
     }
     gridText[length] = '\0';
     if (length < 81) {
-        printLine("Erroneous line encountered (length < 81 ).");
+        printLine("Erroneous line encountered (length < 81 ).", messages);
         return false;
     }
     for (int i = 0; i < 81; ++i) {
         if (gridText[i] < '1' || gridText[i] > '9') {
             printLine(std::string("Illegal character encountered: '") + gridText[i] +
-                      "' (only digits 1-9 are allowed).");
+                          "' (only digits 1-9 are allowed).",
+                      messages);
             return false;
         }
     }

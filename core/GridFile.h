@@ -3,13 +3,14 @@
 // only; isValidCompletedGrid checks the Sudoku rules.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "core/RunSettings.h"
 
 // Reads the first line of the file into gridText (81 digits and a NUL). On
-// failure it has printed its message to standard output and returns false.
-bool readGridFile(const std::string& fileName, char gridText[82]);
+// failure it has printed its message to `messages` and returns false.
+bool readGridFile(const std::string& fileName, char gridText[82], std::FILE* messages = stdout);
 
 // True when the 81 digits '1'..'9' form a completed grid under the rules:
 // every row, column and box holds each digit once, and so do both diagonals

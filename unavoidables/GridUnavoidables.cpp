@@ -53,18 +53,21 @@ bool GridUnavoidables::assign(const char* grid, const UnavoidableSetList& normal
 }
 
 bool GridUnavoidables::load(const std::string& gridFileName,
-                            const std::optional<std::string>& externalFileName, int additionalCap) {
-    if (!readGridFile(gridFileName, gridText)) return false;
+                            const std::optional<std::string>& externalFileName, int additionalCap,
+                            std::FILE* messages) {
+    if (!readGridFile(gridFileName, gridText, messages)) return false;
     if (!isValidCompletedGrid(gridText, RunSettings::ruleSet())) {
-        std::printf("The grid in %s is not a valid completed grid under the chosen rules.\n",
-                    gridFileName.c_str());
-        std::fflush(stdout);
+        std::fprintf(messages,
+                     "The grid in %s is not a valid completed grid under the chosen rules.\n",
+                     gridFileName.c_str());
+        std::fflush(messages);
         return false;
     }
     cacheFileName = deriveCacheFileName(gridFileName);
 
     PipelineOptions pipeline;
     pipeline.useCacheFile = isRegularFile(gridFileName);
+    pipeline.messages = messages;
     PreparedSets prepared =
         prepareUnavoidableSets(gridText, gridFileName, externalFileName, pipeline);
     // A search record holds at most 24 cells; larger sets (only a set file can
@@ -74,26 +77,28 @@ bool GridUnavoidables::load(const std::string& gridFileName,
     std::erase_if(prepared.sets,
                   [](const UnavoidableSet& set) { return set.size > SearchSet::kMaxCells; });
     if (const std::size_t dropped = before - prepared.sets.size(); dropped > 0) {
-        std::printf("Ignoring %d unavoidable sets of more than %d cells.\n",
-                    static_cast<int>(dropped), SearchSet::kMaxCells);
+        std::fprintf(messages, "Ignoring %d unavoidable sets of more than %d cells.\n",
+                     static_cast<int>(dropped), SearchSet::kMaxCells);
     }
 
-    std::printf("Found %d unavoidable sets (%d of size 4 or 6).\n",
-                static_cast<int>(prepared.sets.size()), prepared.sizeFourOrSix);
-    std::fflush(stdout);
+    std::fprintf(messages, "Found %d unavoidable sets (%d of size 4 or 6).\n",
+                 static_cast<int>(prepared.sets.size()), prepared.sizeFourOrSix);
+    std::fflush(messages);
 
     const std::vector<int> chosen = chooseDisjointCollection(prepared.sets);
-    std::printf("The maximum # of disjoint unavoidable sets (max clique number -- MCN) is %d.\n",
-                static_cast<int>(chosen.size()));
-    std::fflush(stdout);
+    std::fprintf(messages,
+                 "The maximum # of disjoint unavoidable sets (max clique number -- MCN) is %d.\n",
+                 static_cast<int>(chosen.size()));
+    std::fflush(messages);
 
     if (static_cast<int>(prepared.sets.size()) > static_cast<int>(chosen.size()) + additionalCap) {
-        std::printf("NOTE: using only %d additional unavoidable sets (not counting those\n"
-                    "unavoidable sets that belong to the max collection of pairwise\n"
-                    "disjoint unavoidables).  Please use another version of sweeper\n"
-                    "if this is not sufficient.\n",
-                    additionalCap);
-        std::fflush(stdout);
+        std::fprintf(messages,
+                     "NOTE: using only %d additional unavoidable sets (not counting those\n"
+                     "unavoidable sets that belong to the max collection of pairwise\n"
+                     "disjoint unavoidables).  Please use another version of sweeper\n"
+                     "if this is not sufficient.\n",
+                     additionalCap);
+        std::fflush(messages);
     }
     return assign(gridText, prepared.sets, chosen, additionalCap);
 }

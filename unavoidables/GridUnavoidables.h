@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class GridUnavoidables {
     // the search form. Prints its messages; false means the run has failed
     // (the reason has been printed).
     bool load(const std::string& gridFileName, const std::optional<std::string>& externalFileName,
-              int additionalCap);
+              int additionalCap, std::FILE* messages = stdout);
 
     // Fills the object from a normalised list and the ascending indices of its
     // chosen disjoint collection, cutting the other sets at additionalCap.
