@@ -53,8 +53,7 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
         {"-dg", ArgumentKind::None, 0, 0, "", "",
          "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"},
         {"-stats", ArgumentKind::None, 0, 0, "", "",
-         "-stats -- print some statistics (currently only one item: time spent in solver)\n",
-         true},
+         "-stats -- print some statistics (currently only one item: time spent in solver)\n", true},
         {"-threads", ArgumentKind::Number, 0, kMostInt, "Error: must specify number of threads.\n",
          "Error: number of threads must be 0 or more.\n",
          "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"},
@@ -63,7 +62,12 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "Error: number of clues of the branches must be a number.\n",
          "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"},
         {"-learn", ArgumentKind::None, 0, 0, "", "",
-         "-learn -- also prune the search with unavoidable sets learned on the way"},
+         "-learn -- also prune the search with unavoidable sets learned on the way\n"},
+        {"-each", ArgumentKind::None, 0, 0, "", "",
+         "-each -- search every grid of the file, one JSON line per grid in\n"
+         "<base>-<n>-results.jsonl; run again to go on after a stop\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- write the result as JSON on standard output, messages on standard error"},
     };
     return commandLine;
 }
@@ -95,6 +99,10 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
         options.branchDepth = number;
     } else if (name == "-learn") {
         options.learn = true;
+    } else if (name == "-each") {
+        options.each = true;
+    } else if (name == "-json") {
+        options.json = true;
     }
     return std::nullopt;
 }
@@ -125,5 +133,10 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
         std::fflush(stdout);
         return 0;
     }
+    // Batch and JSON runs search in memory, without prompts or branch lists.
+    if ((options.each || options.json) &&
+        (options.firstClues > 0 || options.random || options.branchDepth))
+        return failWith("Error: -each and -json cannot be used with -firstclues, -random or "
+                        "-branches.\n");
     return std::nullopt;
 }

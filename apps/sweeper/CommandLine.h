@@ -18,6 +18,8 @@ struct SweeperOptions {
     int threads = 1;                             // -threads: workers, 0 = one per core
     std::optional<int> branchDepth;              // -branches: list the branches of this depth
     bool learn = false;                          // -learn: prune with learned sets
+    bool each = false;                           // -each: every grid of the file, results file
+    bool json = false;                           // -json: records on standard output
 };
 
 // Reads the arguments into `options` and RunSettings, printing every message.

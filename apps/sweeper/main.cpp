@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/sweeper/CommandLine.h"
+#include "apps/sweeper/EachRun.h"
 #include "core/BaseName.h"
 #include "core/ExactCoverModel.h"
 #include "core/Platform.h"
@@ -49,6 +50,8 @@ namespace {
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
     buildExactCoverModel();
+    if (options.each) return runEach(options, resolveThreads(options.threads));
+    if (options.json) return runJsonSearch(options, resolveThreads(options.threads));
 
     GridUnavoidables unavoidables;
     if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords))
