@@ -3,6 +3,7 @@
 #include "apps/sweeper/EachRun.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +53,8 @@ void writeRecord(const GridResult& result) {
 class BatchReport : public BatchEvents {
   public:
     BatchReport(std::FILE* messages, bool records, int clueTarget)
-        : messages_(messages), records_(records), clueTarget_(clueTarget) {}
+        : messages_(messages), records_(records), clueTarget_(clueTarget),
+          paced_(!::isatty(::fileno(messages))) {}
 
     void started(const BatchProgress& progress) override {
         if (progress.gridsDone > 0)
@@ -73,22 +75,31 @@ class BatchReport : public BatchEvents {
     void gridDone(const GridResult& result, const BatchProgress& progress) override {
         if (records_) writeRecord(result);
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "Line %lld: %lld %d-puzzles (MCN %d, %lld candidates, %.2f s); "
-                      "%lld/%lld grids done, %lld puzzles so far, ETA %s\n",
-                      static_cast<long long>(result.line), static_cast<long long>(result.uniques),
-                      clueTarget_, result.mcn, static_cast<long long>(result.candidates),
-                      result.seconds, static_cast<long long>(progress.gridsDone),
-                      static_cast<long long>(progress.gridsTotal),
-                      static_cast<long long>(progress.uniquesSoFar),
-                      formatDuration(static_cast<long long>(progress.secondsToFinish)).c_str());
+        std::snprintf(
+            line, sizeof line,
+            "Line %lld: %lld %d-puzzles (MCN %d, %lld candidates, %.2f s); "
+            "%lld/%lld grids done, %lld puzzles so far, ETA %s\n",
+            static_cast<long long>(result.line), static_cast<long long>(result.uniques),
+            clueTarget_, result.mcn, static_cast<long long>(result.candidates), result.seconds,
+            static_cast<long long>(progress.gridsDone), static_cast<long long>(progress.gridsTotal),
+            static_cast<long long>(progress.uniquesSoFar),
+            formatDurationWithSeconds(static_cast<long long>(progress.secondsToFinish)).c_str());
+        // Off a terminal at most about a line a second, but always the
+        // grids with puzzles and the last one.
+        const auto now = std::chrono::steady_clock::now();
+        if (paced_ && result.uniques == 0 && progress.gridsDone < progress.gridsTotal &&
+            now - lastLine_ < std::chrono::seconds(1))
+            return;
+        lastLine_ = now;
         say(messages_, line);
     }
 
   private:
     std::FILE* messages_;
-    bool records_;
-    int clueTarget_;
+    bool records_;   // -json: each record on standard output as well
+    int clueTarget_; // n
+    bool paced_;     // the messages do not go to a terminal
+    std::chrono::steady_clock::time_point lastLine_{};
 };
 
 bool isRegularFile(const std::string& name) {
@@ -164,10 +175,10 @@ int runEach(const SweeperOptions& options, int threads) {
         say(messages, "Error: empty input file encountered.\n");
         return 1;
     }
-    if (outcome.gridsTotal == 0) {
-        say(messages, "No valid grid in " + options.gridFileName + ".\n");
-        return 1;
-    }
+    // Every line has its record, so the batch is done even when no line was
+    // a grid (a range of a split batch may hold bad lines only).
+    if (outcome.gridsTotal == 0)
+        say(messages, "No valid grid in " + options.gridFileName + ": every line was skipped.\n");
     std::string summary = "Finished.  All " + std::to_string(outcome.gridsTotal) +
                           " grids are done (" + std::to_string(outcome.gridsSearched) +
                           " searched by this run): " + std::to_string(outcome.uniques) + " " +
