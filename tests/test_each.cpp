@@ -19,7 +19,7 @@ namespace {
 // takes a fraction of a second, at 12 about a second, at 13 it finds 38
 // puzzles in about 20 seconds.
 std::string dgGrid() {
-    return readTextFile(testDataPath("dg-grid.txt")).substr(0, 81);
+    return readTextFile(sourcePath("tests/data/dg-grid.txt")).substr(0, 81);
 }
 
 ProgramResult sweeper(const std::string& arguments, const std::string& directory) {
