@@ -181,10 +181,11 @@ TEST(EachRun, OptionsAndFilesItCannotWorkWith) {
         {"g.txt 11 -each -branches 2", 255, "Error: -each and -json cannot be used with"},
         {"missing.txt 11 -each", 1, "is not a file that can be read"},
         {". 11 -each", 1, "is not a file that can be read"},
-        {"missing.txt 11 -json 2>&1", 1, "Unable to open file missing.txt."},
+        {"missing.txt 11 -json", 1, "Unable to open file missing.txt."},
     };
     for (const Case& c : cases) {
-        const ProgramResult result = sweeper(c.arguments, directory);
+        const ProgramResult result = runProgram(
+            "{ " + binaryPath("sweeper64") + " " + c.arguments + " 2>&1; }", "", directory);
         EXPECT_EQ(result.exitStatus, c.status) << c.arguments;
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n"
                                                                     << result.output;
