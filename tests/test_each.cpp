@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/GridSymmetry.h"
 #include "search/GridResult.h"
 #include "support/TestSupport.h"
 
@@ -297,4 +302,72 @@ TEST(SplitGrids, ParallelRunStoppedResumedAndMergedGivesTheTotalsOfOneRun) {
                   std::string::npos)
             << result.output;
     }
+}
+
+// Grids of the 17-clue list, one per class of essentially equal grids, each
+// in its canonical form: the batch at n = 17 finds exactly the list's
+// puzzles of those grids. The list is complete, but a puzzle of a grid may be
+// listed under another grid of its class, so both sides are compared in the
+// canonical orientation, each puzzle reduced to the least of its images
+// under the grid's automorphisms. SWEEPER_LIST17_GRIDS sets how many classes
+// (default 2, spread evenly over the classes in the order of their forms),
+// SWEEPER_LIST17_THREADS the threads of the search (default 4).
+TEST(EachRun, GridsOfThe17ClueListGiveExactlyTheListsPuzzles) {
+    const auto setting = [](const char* name, int fallback) {
+        const char* value = std::getenv(name);
+        return value != nullptr && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+    };
+    const int wanted = setting("SWEEPER_LIST17_GRIDS", 2);
+    const int threads = setting("SWEEPER_LIST17_THREADS", 4);
+    const std::vector<std::string> puzzles = linesOf(readTextFile(testDataPath("puzzles17.txt")));
+    const std::vector<std::string> solutions =
+        linesOf(readTextFile(testDataPath("puzzles17-solutions.txt")));
+    ASSERT_EQ(puzzles.size(), solutions.size());
+
+    std::map<std::string, std::vector<std::string>> byClass; // form -> puzzles in its orientation
+    for (std::size_t i = 0; i < puzzles.size(); ++i) {
+        const CanonicalGrid canonical = canonicalForm(solutions[i]);
+        byClass[canonical.form].push_back(applySymmetry(canonical.toCanonical, puzzles[i]));
+    }
+    std::vector<std::string> forms;
+    const std::size_t step = std::max<std::size_t>(1, byClass.size() / wanted);
+    std::size_t k = 0;
+    for (const auto& entry : byClass)
+        if (k++ % step == 0 && static_cast<int>(forms.size()) < wanted)
+            forms.push_back(entry.first);
+
+    const auto reduced = [](const std::string& form, const std::vector<std::string>& list) {
+        const std::vector<GridSymmetry> symmetries = automorphisms(form);
+        std::set<std::string> out;
+        for (const std::string& puzzle : list) {
+            std::string least = puzzle;
+            for (const GridSymmetry& symmetry : symmetries)
+                least = std::min(least, applySymmetry(symmetry, puzzle));
+            out.insert(least);
+        }
+        return out;
+    };
+
+    const std::string directory = makeTempDirectory();
+    std::string gridLines;
+    for (const std::string& form : forms)
+        gridLines += form + "\n";
+    writeTextFile(directory + "/list.txt", gridLines);
+    const ProgramResult run =
+        sweeper("list.txt 17 -each -threads " + std::to_string(threads), directory);
+    ASSERT_EQ(run.exitStatus, 0) << run.output;
+    const std::vector<std::string> records =
+        linesOf(readTextFile(directory + "/list-17-results.jsonl"));
+    ASSERT_EQ(records.size(), forms.size());
+    std::int64_t found = 0;
+    for (const std::string& line : records) {
+        const GridResult record = parseResultLine(line).value();
+        const std::string& form = forms.at(static_cast<std::size_t>(record.line - 1));
+        ASSERT_EQ(record.grid, form);
+        EXPECT_EQ(reduced(form, record.puzzles), reduced(form, byClass[form]))
+            << "line " << record.line << ", " << record.seconds << " s";
+        found += record.uniques;
+    }
+    std::printf("%zu grids of the 17-clue list, %lld puzzles found\n", forms.size(),
+                static_cast<long long>(found));
 }
