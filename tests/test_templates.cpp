@@ -458,8 +458,8 @@ TEST(TemplateSearch, PrintsTwentyFourProgressCharacters) {
 }
 
 // The golden grid's minimal sets of minSize to maxSize cells.
-std::set<std::vector<int>> goldenSetsOfSizes(const finder_checks::GoldenGrid& grid, std::size_t minSize,
-                                             std::size_t maxSize) {
+std::set<std::vector<int>> goldenSetsOfSizes(const finder_checks::GoldenGrid& grid,
+                                             std::size_t minSize, std::size_t maxSize) {
     std::set<std::vector<int>> sets;
     for (const std::vector<int>& cells : grid.sets)
         if (cells.size() >= minSize && cells.size() <= maxSize) sets.insert(cells);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -160,8 +161,11 @@ bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list) {
     const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
     std::FILE* stream = std::fopen(temporaryName.c_str(), "w");
     if (stream == nullptr) return false;
-    for (const UnavoidableSet& set : list)
+    for (const UnavoidableSet& set : list) {
+        // A record the reader would drop must never reach the cache.
+        assert(isWellFormed(set));
         writeSetLine(set, stream);
+    }
     const bool written = !std::ferror(stream);
     if (std::fclose(stream) != 0 || !written ||
         std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
