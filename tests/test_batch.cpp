@@ -325,3 +325,23 @@ TEST_F(BatchTest, BelowTheMcnNothingIsSearched) {
     EXPECT_EQ(record.uniques, 0);
     EXPECT_EQ(record.candidates, 0);
 }
+
+TEST_F(BatchTest, SkippedLinesResumeWhateverTheirBytes) {
+    // A byte that is not UTF-8 does not survive the JSON of the record, so a
+    // rerun must not take the line for a changed one; a grid put where a
+    // skipped line was is a change.
+    Batch batch;
+    writeTextFile(batch.gridName, std::string("\xff", 1) + std::string(85, '1') + "\n" +
+                                      randomGrid(1) + "\n");
+    StandInSearch search;
+    RecordingEvents events;
+    ASSERT_EQ(runOver(batch, search, events).status, 0);
+    const BatchOutcome again = runOver(batch, search, events);
+    EXPECT_EQ(again.status, 0) << again.error;
+    EXPECT_EQ(search.searched.size(), 1u);
+
+    writeTextFile(batch.gridName, randomGrid(2) + "\n" + randomGrid(1) + "\n");
+    const BatchOutcome changed = runOver(batch, search, events);
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_NE(changed.error.find("line 1 of the grid file"), std::string::npos) << changed.error;
+}
