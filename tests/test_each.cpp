@@ -292,6 +292,8 @@ TEST(SplitGrids, ParallelRunStoppedResumedAndMergedGivesTheTotalsOfOneRun) {
         {kept + keptLines[1] + "\n", "holds a line twice"},
         {std::regex_replace(kept, std::regex("\"n\":11"), "\"n\":12"),
          "holds records of another search"},
+        {std::regex_replace(kept, std::regex("\"line\":1,"), "\"line\":0,"),
+         "holds lines outside its range"},
     };
     for (const Broken& b : broken) {
         writeTextFile(job2, b.content);
@@ -370,4 +372,38 @@ TEST(EachRun, GridsOfThe17ClueListGiveExactlyTheListsPuzzles) {
     }
     std::printf("%zu grids of the 17-clue list, %lld puzzles found\n", forms.size(),
                 static_cast<long long>(found));
+}
+
+TEST(SplitGrids, CatalogueRangesAreListedByTheJobsAndMergedByIndex) {
+    if (!haveParallel()) GTEST_SKIP() << "GNU parallel or jq is not installed";
+    const std::string directory = makeTempDirectory();
+    // Seven clues are below every MCN: the records come at once.
+    const ProgramResult split =
+        runProgram(sourcePath("tools/split-grids") + " -d run -catalogue 1000 5 " +
+                       binaryPath("gridcat") + " 7 2 " + binaryPath("sweeper64") + " -uquick",
+                   "", directory);
+    ASSERT_EQ(split.exitStatus, 0) << split.output;
+    EXPECT_NE(split.output.find("3 jobs of up to 2 grids (indices 1000 to 1004)"),
+              std::string::npos)
+        << split.output;
+    const std::string run = directory + "/run";
+    ASSERT_EQ(runProgram("parallel -j 2 --joblog joblog --resume-failed :::: jobs.txt", "", run)
+                  .exitStatus,
+              0);
+    const ProgramResult merged =
+        runProgram(sourcePath("tools/merge-grids") + " run", "", directory);
+    EXPECT_EQ(merged.exitStatus, 0) << merged.output;
+    EXPECT_NE(merged.output.find("All 5 catalogue indices are done: 5 grids searched, 0 lines "
+                                 "skipped.\n"),
+              std::string::npos)
+        << merged.output;
+    const std::vector<std::string> listed =
+        linesOf(runProgram(binaryPath("gridcat") + " list 1000 5").output);
+    const std::vector<std::string> records = linesOf(readTextFile(run + "/results.jsonl"));
+    ASSERT_EQ(records.size(), 5u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const GridResult record = parseResultLine(records[i]).value();
+        EXPECT_EQ(record.line, 1000 + static_cast<std::int64_t>(i));
+        EXPECT_EQ(record.grid, listed.at(i));
+    }
 }
