@@ -184,6 +184,7 @@ TEST(EachRun, OptionsAndFilesItCannotWorkWith) {
         {"g.txt 11 -each -firstclues 2", 255, "Error: -each and -json cannot be used with"},
         {"g.txt 11 -json -random", 255, "Error: -each and -json cannot be used with"},
         {"g.txt 11 -each -branches 2", 255, "Error: -each and -json cannot be used with"},
+        {"g.txt 11 -json -classic", 255, "-branches or -classic."},
         {"missing.txt 11 -each", 1, "is not a file that can be read"},
         {". 11 -each", 1, "is not a file that can be read"},
         {"missing.txt 11 -json", 1, "Unable to open file missing.txt."},
