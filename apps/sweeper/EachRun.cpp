@@ -2,7 +2,6 @@
 // the library does the searching, and this file does the talking.
 #include "apps/sweeper/EachRun.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +10,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "apps/common/Messages.h"
 #include "core/BaseName.h"
-#include "core/RunSettings.h"
+#include "core/GridFile.h"
 #include "search/BatchSearch.h"
 #include "search/EngineGridSearch.h"
 #include "search/SearchTimer.h"
@@ -29,19 +29,19 @@ void say(std::FILE* stream, const std::string& text) {
 SearchKey keyOf(const SweeperOptions& options) {
     SearchKey key;
     key.clueTarget = options.clueTarget;
-    key.rules = RunSettings::ruleSet();
+    key.rules = options.config.rules;
     key.solvePercent = options.solvePercent;
-    key.withPseudos = RunSettings::pseudos();
+    key.withPseudos = options.config.pseudos;
     return key;
 }
 
 HittingSearchOptions engineOptions(const SweeperOptions& options, int threads) {
     HittingSearchOptions engine;
     engine.solvePercent = options.solvePercent;
-    engine.pseudos = RunSettings::pseudos();
+    engine.pseudos = options.config.pseudos;
     engine.threads = threads;
     engine.seed = static_cast<unsigned>(std::time(nullptr));
-    engine.rules = RunSettings::ruleSet();
+    engine.rules = options.config.rules;
     return engine;
 }
 
@@ -102,11 +102,6 @@ class BatchReport : public BatchEvents {
     std::chrono::steady_clock::time_point lastLine_{};
 };
 
-bool isRegularFile(const std::string& name) {
-    struct stat status;
-    return ::stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // The sets of the external file, read once for every grid; sets the search
 // form cannot hold are left out with a note.
 void readExtraSets(const SweeperOptions& options, std::FILE* messages, UnavoidableSetList& sets) {
@@ -141,7 +136,7 @@ int runEach(const SweeperOptions& options, int threads) {
 
     BatchSettings settings;
     settings.key = keyOf(options);
-    settings.fullUnavoidables = RunSettings::fullUnavoidables();
+    settings.fullUnavoidables = options.config.fullUnavoidables;
     readExtraSets(options, messages, settings.extraSets);
 
     const std::string resultsName = gridBaseName(options.gridFileName) + "-" +
@@ -183,7 +178,7 @@ int runEach(const SweeperOptions& options, int threads) {
                           " grids are done (" + std::to_string(outcome.gridsSearched) +
                           " searched by this run): " + std::to_string(outcome.uniques) + " " +
                           std::to_string(options.clueTarget) + "-puzzles";
-    if (RunSettings::pseudos())
+    if (options.config.pseudos)
         summary += " and " + std::to_string(outcome.pseudos) + " pseudo-" +
                    std::to_string(options.clueTarget - 1) + "-puzzles";
     say(messages, summary + " in " + resultsName + ".\n");
@@ -193,7 +188,13 @@ int runEach(const SweeperOptions& options, int threads) {
 int runJsonSearch(const SweeperOptions& options, int threads) {
     const auto start = std::chrono::steady_clock::now();
     GridUnavoidables unavoidables;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, INT_MAX / 2, stderr))
+    // Standard output carries the record alone: the messages, without the
+    // template search's progress characters, go to standard error.
+    MessageStyle style;
+    style.templateProgress = false;
+    PrintedEvents messages(stderr, style);
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, INT_MAX / 2,
+                           options.config, messages))
         return 1;
 
     GridResult result;
