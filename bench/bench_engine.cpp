@@ -24,6 +24,7 @@
 #include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
+#include "unavoidables/DegreeSets.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     }
     const std::string gridFile = argv[1];
     const int clueTarget = std::atoi(argv[2]);
-    int first = 0, count = 1, threads = 1, learned = -1;
+    int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
+    std::vector<int> positions; // first clues: positions in the disjoint sets
     double classicLimit = -1;
     RunSettings::reset();
     RunSettings::setFullUnavoidables(true);
@@ -80,6 +82,15 @@ int main(int argc, char** argv) {
             threads = std::atoi(argv[++i]);
         else if (option == "-classic" && hasValue)
             classicLimit = std::atof(argv[++i]);
+        else if (option == "-positions" && hasValue) {
+            for (const char* p = argv[++i]; *p;) {
+                positions.push_back(std::atoi(p));
+                while (*p && *p != ',')
+                    ++p;
+                if (*p == ',') ++p;
+            }
+        } else if (option == "-degree" && hasValue)
+            degreeLimit = std::atoi(argv[++i]);
         else if (option == "-learned" && hasValue)
             learned = std::atoi(argv[++i]);
         else if (option == "-x")
@@ -127,9 +138,45 @@ int main(int argc, char** argv) {
         options.rules = RunSettings::ruleSet();
         if (learned >= 0) options.learnedCapacity = learned;
         search.prepare(unavoidables, options);
+        double degreeSeconds = 0;
+        if (degreeLimit > 0) {
+            const auto degreeStart = std::chrono::steady_clock::now();
+            UnavoidableSetList list;
+            for (int k = 0; k < unavoidables.setCount; ++k) {
+                UnavoidableSet set;
+                for (int c = 0; c < unavoidables.sets[k].size; ++c)
+                    set.cells[set.size++] = unavoidables.sets[k].cells[c];
+                list.push_back(set);
+            }
+            sortAndRemoveDuplicates(list);
+            DegreeSetLimits limits;
+            limits.maxSets = degreeLimit;
+            std::vector<DegreeCells> degreeSets;
+            for (const DegreeSet& found :
+                 findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
+                DegreeCells cells;
+                for (int p = 0; p < 81; ++p)
+                    if (found.contains(p)) cells.cells.add(p);
+                cells.degree = found.degree;
+                degreeSets.push_back(cells);
+            }
+            degreeSeconds = secondsSince(degreeStart);
+            int byDegree[8] = {}, bySize[82] = {};
+            for (const DegreeCells& d : degreeSets) {
+                ++byDegree[d.degree < 7 ? d.degree : 7];
+                ++bySize[d.cells.count()];
+            }
+            std::fprintf(stderr, "degree sets %zu in %.3f s; degrees 2..5: %d %d %d %d; sizes",
+                         degreeSets.size(), degreeSeconds, byDegree[2], byDegree[3], byDegree[4],
+                         byDegree[5]);
+            for (int c = 0; c < 82; ++c)
+                if (bySize[c]) std::fprintf(stderr, " %d:%d", c, bySize[c]);
+            std::fprintf(stderr, "\n");
+            search.setDegreeSets(degreeSets);
+        }
         CountingEvents events;
         const auto start = std::chrono::steady_clock::now();
-        const SearchOutcome outcome = search.run({}, events);
+        const SearchOutcome outcome = search.run(positions, events);
         const double seconds = secondsSince(start);
         times.push_back(seconds);
         std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",

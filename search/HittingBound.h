@@ -93,7 +93,10 @@ class NodeBound {
         BoundVerdict verdict;
         for (int round = 0;; ++round) {
             verdict.live = live;
-            const int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            // A greedy family is improved where a member can give way to two.
+            while (need <= cluesLeft && augment(parts, partCount))
+                ++need;
             if (need > cluesLeft) {
                 verdict.cut = true;
                 return verdict;
@@ -164,6 +167,38 @@ class NodeBound {
         return need;
     }
 
+    // Replaces one member of the family (of need one) by two disjoint parts
+    // that meet no other member, so that the family needs one clue more; false
+    // when there is no such pair. A part that meets exactly one member is a
+    // candidate for that member.
+    bool augment(const LivePart* parts, int partCount) {
+        int* candidateCount = candidateCount_;
+        auto& candidates = candidates_;
+        for (int m = 0; m < familyCount_; ++m)
+            candidateCount[m] = 0;
+        for (int i = 0; i < partCount; ++i) {
+            int member = -1;
+            bool once = true;
+            for (int m = 0; m < familyCount_ && once; ++m) {
+                if (!parts[i].live.meets(family_[m].live)) continue;
+                if (member >= 0) once = false;
+                member = m;
+            }
+            if (!once || member < 0 || family_[member].need != 1) continue;
+            for (int k = 0; k < candidateCount[member]; ++k) {
+                const LivePart& other = parts[candidates[member][k]];
+                if (other.live.meets(parts[i].live)) continue;
+                family_[member] = {other.live, 1, other.set};
+                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+                return true;
+            }
+            if (candidateCount[member] < kMostCandidates)
+                candidates[member][candidateCount[member]++] = i;
+        }
+        return false;
+    }
+    static constexpr int kMostCandidates = 16;
+
     static int narrowest(const LivePart* parts, int partCount) {
         int best = 0;
         for (int i = 1; i < partCount; ++i)
@@ -171,7 +206,9 @@ class NodeBound {
         return best;
     }
 
-    std::vector<LivePart> sorted_;    // scratch of the sort
-    FamilyMember family_[kMostClues]; // the family of the last verdict
-    int familyCount_ = 0;             // members in family_
+    std::vector<LivePart> sorted_;                    // scratch of the sort
+    FamilyMember family_[kMostClues + 1];             // the family of the last verdict
+    int candidates_[kMostClues + 1][kMostCandidates]; // scratch of augment(): per member
+    int candidateCount_[kMostClues + 1];              // scratch of augment(): per member
+    int familyCount_ = 0;                             // members in family_
 };

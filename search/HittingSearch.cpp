@@ -72,9 +72,9 @@ class HittingSearch::Worker {
         // node is open; a learned set that finds a list full is left out.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
         lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        bound_.reserve(listCapacity_);
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
+        bound_.reserve(listCapacity_);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
