@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ template <class Action> void quietly(Action action) {
     dup2(saved, 1);
     close(saved);
     std::fclose(null);
+}
+
+// Processor time of the whole process (all threads), in seconds: on a
+// loaded machine the fair measure of work, where wall time counts waiting.
+double processorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -113,8 +120,9 @@ int main(int argc, char** argv) {
         if (index >= first && index < first + count && line.size() >= 81)
             grids.push_back(line.substr(0, 81));
 
-    std::printf("%-4s %5s %4s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
-                "time s", "nodes", "cands", "calls", "puzz", "learned", "classic s", "ratio");
+    std::printf("%-4s %5s %4s %10s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
+                "cpu s", "wall s", "nodes", "cands", "calls", "puzz", "learned", "classic s",
+                "ratio");
     std::vector<double> times;
     for (std::size_t g = 0; g < grids.size(); ++g) {
         GridUnavoidables unavoidables;
@@ -176,12 +184,14 @@ int main(int argc, char** argv) {
         }
         CountingEvents events;
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = processorSeconds();
         const SearchOutcome outcome = search.run(positions, events);
-        const double seconds = secondsSince(start);
+        const double wall = secondsSince(start);
+        const double seconds = processorSeconds() - startCpu;
         times.push_back(seconds);
-        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+        std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
                     first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
-                    static_cast<long long>(outcome.totals.nodes),
+                    wall, static_cast<long long>(outcome.totals.nodes),
                     static_cast<long long>(outcome.totals.candidates),
                     static_cast<long long>(outcome.totals.counterCalls),
                     static_cast<long long>(outcome.totals.uniques),

@@ -63,9 +63,10 @@ class NodeBound {
     // Room for `parts` parts in the scratch of the sort.
     void reserve(int parts) { sorted_.resize(static_cast<std::size_t>(parts)); }
 
-    // Stable bucket sort of the parts by live count, fewest first, with the
-    // counts filled in. partCount must not exceed the reserved room.
-    void sortByLiveCount(LivePart* parts, int partCount) {
+    // Stable bucket sort of the parts by live count, fewest first, into
+    // `sorted`, with the counts filled in. partCount must not exceed the
+    // reserved room when sorted is the bound's own scratch.
+    void sortByLiveCount(LivePart* parts, int partCount, LivePart* sorted) {
         int histogram[kMostClues + 1] = {};
         int mostCells = 0;
         for (int i = 0; i < partCount; ++i) {
@@ -81,7 +82,11 @@ class NodeBound {
             offset += histogram[c];
         }
         for (int i = 0; i < partCount; ++i)
-            sorted_[static_cast<std::size_t>(start[parts[i].count]++)] = parts[i];
+            sorted[start[parts[i].count]++] = parts[i];
+    }
+    // The same in place.
+    void sortByLiveCount(LivePart* parts, int partCount) {
+        sortByLiveCount(parts, partCount, sorted_.data());
         std::copy(sorted_.begin(), sorted_.begin() + partCount, parts);
     }
 
@@ -95,7 +100,7 @@ class NodeBound {
             verdict.live = live;
             int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
             // A greedy family is improved where a member can give way to two.
-            while (need <= cluesLeft && augment(parts, partCount))
+            while (need <= cluesLeft && need >= cluesLeft - 1 && augment(parts, partCount))
                 ++need;
             if (need > cluesLeft) {
                 verdict.cut = true;
@@ -176,15 +181,23 @@ class NodeBound {
         auto& candidates = candidates_;
         for (int m = 0; m < familyCount_; ++m)
             candidateCount[m] = 0;
+        // The members are disjoint: each cell of theirs names one.
+        CellBits inFamily;
+        for (int m = 0; m < familyCount_; ++m) {
+            inFamily |= family_[m].live;
+            CellBits cells = family_[m].live;
+            while (!cells.empty())
+                memberOf_[cells.takeLowest() & 127] = static_cast<std::int8_t>(m);
+        }
         for (int i = 0; i < partCount; ++i) {
-            int member = -1;
-            bool once = true;
-            for (int m = 0; m < familyCount_ && once; ++m) {
-                if (!parts[i].live.meets(family_[m].live)) continue;
-                if (member >= 0) once = false;
-                member = m;
+            const CellBits shared = parts[i].live & inFamily;
+            if (shared.empty()) {
+                // Disjoint from the whole family: it joins as it is.
+                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+                return true;
             }
-            if (!once || member < 0 || family_[member].need != 1) continue;
+            const int member = memberOf_[shared.lowest() & 127];
+            if (!shared.within(family_[member].live) || family_[member].need != 1) continue;
             for (int k = 0; k < candidateCount[member]; ++k) {
                 const LivePart& other = parts[candidates[member][k]];
                 if (other.live.meets(parts[i].live)) continue;
@@ -209,6 +222,7 @@ class NodeBound {
     std::vector<LivePart> sorted_;                    // scratch of the sort
     FamilyMember family_[kMostClues + 1];             // the family of the last verdict
     int candidates_[kMostClues + 1][kMostCandidates]; // scratch of augment(): per member
+    std::int8_t memberOf_[128] = {};                  // scratch of augment(): member of a cell
     int candidateCount_[kMostClues + 1];              // scratch of augment(): per member
     int familyCount_ = 0;                             // members in family_
 };
