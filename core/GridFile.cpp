@@ -6,15 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/ExactCoverModel.h"
-
 namespace {
-
-void printLine(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 // Next character of the line, or EOF at its end (LF, CR LF or end of file).
 int nextLineCharacter(std::FILE* file) {
@@ -30,12 +22,10 @@ int nextLineCharacter(std::FILE* file) {
 
 } // namespace
 
-bool readGridFile(const std::string& fileName, char gridText[82]) {
+GridFileProblem readGridFile(const std::string& fileName, char gridText[82]) {
+    gridText[0] = '\0';
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        printLine("Unable to open file " + fileName + ".");
-        return false;
-    }
+    if (file == nullptr) return GridFileProblem::CannotOpen;
     // An empty file gives no character at all; an empty first line does
     // (its line feed), so it is reported as a short line instead.
     const int first = std::fgetc(file);
@@ -51,52 +41,12 @@ bool readGridFile(const std::string& fileName, char gridText[82]) {
     if (!failed && length == 81 && nextLineCharacter(file) != EOF) failed = true;
     std::fclose(file);
 
-    if (failed) {
-        printLine("Error reading from " + fileName + ".");
-        return false;
-    }
     gridText[length] = '\0';
-    if (length < 81) {
-        printLine("Erroneous line encountered (length < 81 ).");
-        return false;
-    }
-    for (int i = 0; i < 81; ++i) {
-        if (gridText[i] < '1' || gridText[i] > '9') {
-            printLine(std::string("Illegal character encountered: '") + gridText[i] +
-                      "' (only digits 1-9 are allowed).");
-            return false;
-        }
-    }
-    return true;
-}
-
-bool isValidCompletedGrid(const char* gridText, RuleSet rules) {
-    // One bit per unit and digit: rows 0..8, columns 9..17, boxes 18..26,
-    // diagonals 27..28 or groups 27..35.
-    unsigned seen[36] = {};
-    for (int p = 0; p < 81; ++p) {
-        const int digit = gridText[p] - '0';
-        if (digit < 1 || digit > 9) return false;
-        const unsigned bit = 1u << digit;
-        const int row = p / 9;
-        const int column = p % 9;
-        int units[5];
-        int unitCount = 0;
-        units[unitCount++] = row;
-        units[unitCount++] = 9 + column;
-        units[unitCount++] = 18 + boxOf(row, column);
-        if (rules == RuleSet::X) {
-            if (row == column) units[unitCount++] = 27;
-            if (row + column == 8) units[unitCount++] = 28;
-        } else if (rules == RuleSet::DG) {
-            units[unitCount++] = 27 + groupOf(row, column);
-        }
-        for (int u = 0; u < unitCount; ++u) {
-            if (seen[units[u]] & bit) return false;
-            seen[units[u]] |= bit;
-        }
-    }
-    return true;
+    if (failed) return GridFileProblem::CannotRead;
+    if (length < 81) return GridFileProblem::ShortLine;
+    for (int i = 0; i < 81; ++i)
+        if (gridText[i] < '1' || gridText[i] > '9') return GridFileProblem::IllegalCharacter;
+    return GridFileProblem::None;
 }
 
 bool isRegularFile(const std::string& fileName) {

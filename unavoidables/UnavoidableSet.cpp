@@ -6,14 +6,6 @@
 
 #include "core/FastCounter.h"
 
-// clang-format off
-const int kCodeToPosition[100] = {
-#define ROW(r) 0, (r)*9 + 0, (r)*9 + 1, (r)*9 + 2, (r)*9 + 3, (r)*9 + 4, (r)*9 + 5, (r)*9 + 6, (r)*9 + 7, (r)*9 + 8
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8)
-#undef ROW
-};
-// clang-format on
-
 bool operator<(const UnavoidableSet& a, const UnavoidableSet& b) {
     if (a.size != b.size) return a.size < b.size;
     for (int k = 0; k < a.size; ++k)
@@ -42,7 +34,7 @@ void sortAndRemoveDuplicates(UnavoidableSetList& list) {
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, FastCounter& counter) {
     // Every caller checks the cells it read; a bad code would index past the
     // code table.
     assert(set.size >= 0 && set.size <= 81);
@@ -54,12 +46,19 @@ bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
         puzzle[codeToPosition(set.cells[k])] = '0';
     // The grid itself is one completion; the set is unavoidable exactly when
     // there is another.
-    return countWithKnownSolutionFast(puzzle, gridText) > 1;
+    return counter.countWithKnownSolution(puzzle, gridText, 2, nullptr) > 1;
 }
 
-void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText) {
-    std::erase_if(list,
-                  [gridText](const UnavoidableSet& set) { return !isUnavoidable(set, gridText); });
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, RuleSet rules) {
+    FastCounter counter(rules);
+    return isUnavoidable(set, gridText, counter);
+}
+
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText, RuleSet rules) {
+    FastCounter counter(rules);
+    std::erase_if(list, [gridText, &counter](const UnavoidableSet& set) {
+        return !isUnavoidable(set, gridText, counter);
+    });
 }
 
 UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes) {

@@ -9,6 +9,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/FastCounter.h"
+#include "core/Geometry.h"
+#include "core/RuleSet.h"
+
 struct UnavoidableSet {
     std::int32_t cells[81] = {}; // cell codes; only the first `size` are meaningful
     std::int32_t size = 0;       // number of cells, 0..81
@@ -18,20 +22,6 @@ using UnavoidableSetList = std::vector<UnavoidableSet>;
 
 bool operator<(const UnavoidableSet& a, const UnavoidableSet& b);
 bool operator==(const UnavoidableSet& a, const UnavoidableSet& b);
-
-// Code 10 * row + column (rows and columns 1..9) to position 0..80; codes
-// containing a digit 0 map to 0.
-extern const int kCodeToPosition[100];
-inline int codeToPosition(int code) {
-    return kCodeToPosition[code];
-}
-inline int positionToCode(int position) {
-    return 10 * (position / 9) + position % 9 + 11;
-}
-// True for the 81 codes 11..99 whose digits are both 1..9.
-inline bool isCellCode(int code) {
-    return code >= 11 && code <= 99 && code % 10 != 0;
-}
 
 // True when the record keeps the invariant of a set in a list: size 1..81,
 // cell codes (see isCellCode) strictly ascending.
@@ -44,11 +34,14 @@ void sortCells(UnavoidableSet& set);
 void sortAndRemoveDuplicates(UnavoidableSetList& list);
 
 // True when the grid with the set's cells emptied has more than one
-// completion under the rules in force (gridText: 81 digits '1'..'9').
-bool isUnavoidable(const UnavoidableSet& set, const char* gridText);
+// completion under the counter's rules (gridText: 81 digits '1'..'9').
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, FastCounter& counter);
+// The same with a counter of its own for the rules.
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, RuleSet rules);
 
-// Removes, keeping the order of the rest, every record that is not unavoidable.
-void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText);
+// Removes, keeping the order of the rest, every record that is not
+// unavoidable under the rules.
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText, RuleSet rules);
 
 // Builds a record from cell codes (sorted on the way).
 UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes);
