@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 const char* const kPictureColours[kPictureColourCount] = {
     "#8dd3c7", "#ffffb3", "#bebada", "#fb8072", "#80b1d3", "#fdb462",
     "#b3de69", "#fccde5", "#d9d9d9", "#bc80bd", "#ccebc5", "#ffed6f",
@@ -237,4 +240,30 @@ std::string gridPicturesSvg(const std::vector<GridPicture>& pictures) {
         y += gridPictureSize(picture).height;
     }
     return out + "</svg>\n";
+}
+
+namespace {
+
+bool writeWhole(const std::string& fileName, const std::string& text) {
+    std::FILE* stream = std::fopen(fileName.c_str(), "wb");
+    if (stream == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    return std::fclose(stream) == 0 && written;
+}
+
+} // namespace
+
+bool writeGridPictureFile(const std::string& fileName, const std::vector<GridPicture>& pictures) {
+    const std::string text = gridPicturesSvg(pictures);
+    struct stat status;
+    if (stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        return writeWhole(fileName, text);
+    // The process id keeps two programs writing the same name apart.
+    const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
+    if (!writeWhole(temporaryName, text) ||
+        std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporaryName.c_str());
+        return false;
+    }
+    return true;
 }

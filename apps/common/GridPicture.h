@@ -56,3 +56,9 @@ std::string gridPicturesSvg(const std::vector<GridPicture>& pictures);
 inline std::string gridPictureSvg(const GridPicture& picture) {
     return gridPicturesSvg({picture});
 }
+
+// Writes the document of the pictures to the file: through a temporary file
+// in its folder renamed over it once complete, so a picture file is never
+// seen half-written; straight to the file when it is a device or a pipe
+// (/dev/stdout). False when it could not be written.
+bool writeGridPictureFile(const std::string& fileName, const std::vector<GridPicture>& pictures);
