@@ -24,6 +24,14 @@ namespace py = pybind11;
 
 namespace {
 
+// A Grid, or a string that stands for a grid under the standard rules
+// (ValueError with the reason when it is none).
+PyGrid gridArgument(const py::handle& grid) {
+    if (py::isinstance<PyGrid>(grid)) return grid.cast<PyGrid>();
+    if (py::isinstance<py::str>(grid)) return makeGrid(grid.cast<std::string>(), RuleSet::Standard);
+    throw py::type_error("a grid is a gridsweeper.Grid or a string of 81 digits");
+}
+
 std::string gridRepr(const PyGrid& grid) {
     std::string text = "Grid('" + grid.text + "'";
     if (grid.rules != RuleSet::Standard) text += std::string(", rules='") + ruleName(grid.rules) + "'";
@@ -110,7 +118,8 @@ ComputedSets computeSets(const PyGrid& grid, bool full, const UnavoidableSetList
     return computeUnavoidableSets(grid.text.c_str(), full, extra);
 }
 
-py::list unavoidableSets(const PyGrid& grid, bool full, const py::object& external) {
+py::list unavoidableSets(const py::object& gridObject, bool full, const py::object& external) {
+    const PyGrid grid = gridArgument(gridObject);
     const ComputedSets computed = computeSets(grid, full, externalSets(external));
     py::list sets;
     for (const UnavoidableSet& set : computed.sets)
@@ -118,7 +127,8 @@ py::list unavoidableSets(const PyGrid& grid, bool full, const py::object& extern
     return sets;
 }
 
-py::tuple mcn(const PyGrid& grid, bool full, const py::object& external) {
+py::tuple mcn(const py::object& gridObject, bool full, const py::object& external) {
+    const PyGrid grid = gridArgument(gridObject);
     const ComputedSets computed = computeSets(grid, full, externalSets(external));
     py::list collection;
     for (int index : computed.chosen)
@@ -136,7 +146,8 @@ int countSolutions(const std::string& text, int limit, const std::string& rules)
     return std::max(0, counter.countSolutions(puzzle.c_str(), limit));
 }
 
-py::tuple canonical(const PyGrid& grid) {
+py::tuple canonical(const py::object& gridObject) {
+    const PyGrid grid = gridArgument(gridObject);
     if (grid.rules != RuleSet::Standard)
         throw py::value_error("canonical forms are those of grids under the standard rules; this "
                               "grid has the " +
@@ -145,8 +156,9 @@ py::tuple canonical(const PyGrid& grid) {
     return py::make_tuple(form.form, form.automorphismCount);
 }
 
-std::string draw(const PyGrid& grid, const py::object& sets, const py::object& puzzle,
+std::string draw(const py::object& gridObject, const py::object& sets, const py::object& puzzle,
                  const py::object& highlight, const std::string& title) {
+    const PyGrid grid = gridArgument(gridObject);
     GridPicture picture;
     picture.grid = grid.text;
     if (!sets.is_none()) picture.sets = cellSets(sets);
@@ -189,8 +201,6 @@ PYBIND11_MODULE(gridsweeper, module) {
         .def("__hash__", [](const PyGrid& grid) {
             return py::hash(py::make_tuple(grid.text, ruleName(grid.rules)));
         });
-    // A plain string stands for a grid under the standard rules.
-    py::implicitly_convertible<std::string, PyGrid>();
 
     module.def("count_solutions", countSolutions, py::arg("puzzle"), py::arg("limit") = 2,
                py::arg("rules") = "standard",
