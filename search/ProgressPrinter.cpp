@@ -41,9 +41,10 @@ void ProgressPrinter::finish() {
 }
 
 std::string progressStatusLine(const ProgressStatus& status) {
-    const long double rate = status.elapsedSeconds > 0
-                                 ? static_cast<long double>(status.generated) / status.elapsedSeconds
-                                 : 0;
+    const long double rate =
+        status.elapsedSeconds > 0
+            ? static_cast<long double>(status.generated) / status.elapsedSeconds
+            : 0;
     const std::string elapsed =
         formatDurationWithSeconds(static_cast<long long>(status.elapsedSeconds));
     const std::string toFinish = formatDurationWithSeconds(status.secondsToFinish);

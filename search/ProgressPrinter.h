@@ -18,10 +18,10 @@ enum class ProgressMode { EveryLine, Paced, InPlace };
 
 // What the status line of the in-place mode shows.
 struct ProgressStatus {
-    double percentDone = 0;        // share of the search done, 0..100
-    long double elapsedSeconds = 0; // search time so far
-    std::int64_t generated = 0;    // candidates generated so far
-    long long secondsToFinish = 0; // estimate of the time still needed
+    double percentDone = 0;             // share of the search done, 0..100
+    long double elapsedSeconds = 0;     // search time so far
+    std::int64_t generated = 0;         // candidates generated so far
+    long long secondsToFinish = 0;      // estimate of the time still needed
     const char* estimateLabel = "ETTF"; // what the estimate is of
 };
 
@@ -41,9 +41,9 @@ class ProgressPrinter {
 
   private:
     ProgressMode mode_ = ProgressMode::EveryLine;
-    bool printedAny_ = false;   // a report has been printed
+    bool printedAny_ = false;    // a report has been printed
     std::int64_t lastTicks_ = 0; // monotonic ticks of the last printed report
-    bool lineOpen_ = false;     // an in-place status line awaits its line end
+    bool lineOpen_ = false;      // an in-place status line awaits its line end
 };
 
 // The in-place status line, without the carriage return that redraws it:

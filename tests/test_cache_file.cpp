@@ -170,8 +170,8 @@ TEST(CacheFile, SidecarRecordsGridRulesCountAndChecksum) {
     std::snprintf(checksum, sizeof checksum, "%016llx",
                   static_cast<unsigned long long>(cacheChecksum(bytes)));
     EXPECT_EQ(readTextFile(cacheSidecarName(cache)), "grid " + std::string(kExampleGrid) +
-                                                         "\nrules x\nsets 2\nchecksum " +
-                                                         checksum + "\n");
+                                                         "\nrules x\nsets 2\nchecksum " + checksum +
+                                                         "\n");
     const CacheRead read = readCacheFile(cache, kExampleGrid, RuleSet::X);
     EXPECT_EQ(read.state, CacheState::Valid);
     EXPECT_EQ(read.sets.size(), 2u);

@@ -59,8 +59,9 @@ TEST_F(LongRun, OffATerminalProgressIsPacedAndEndsWithTheLastLine) {
         EXPECT_NE(run.output.find("\n6143/6144 (0 puzzles gen'd; 0 uniques found); ETTF "),
                   std::string::npos)
             << threads;
-        EXPECT_NE(run.output.find("\nNo 12-puzzle exists for this grid (all puzzles were solved).\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            run.output.find("\nNo 12-puzzle exists for this grid (all puzzles were solved).\n"),
+            std::string::npos);
     }
 }
 
@@ -75,8 +76,9 @@ TEST_F(LongRun, OnATerminalOneLineIsRedrawnInPlace) {
     const std::string redrawn = "\r100.0% done, elapsed 0d 00h 00m ";
     const std::size_t last = run.output.find(redrawn);
     ASSERT_NE(last, std::string::npos) << run.output;
-    EXPECT_NE(run.output.find(" puzzles gen'd/s, ETTF 0d 00h 00m 00s, time spent in solver: ", last),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find(" puzzles gen'd/s, ETTF 0d 00h 00m 00s, time spent in solver: ", last),
+        std::string::npos)
         << run.output;
     // The status line is ended before the report, which keeps its wording.
     EXPECT_NE(run.output.find("\033[K\r\n\r\nFinished.  Total computation time was ", last),
@@ -88,9 +90,9 @@ TEST_F(LongRun, RandomEndsAtItsTimeBound) {
     // Counting only, n = 13: a quarter of the tuples takes far longer than 1 s.
     const auto start = std::chrono::steady_clock::now();
     const ProgramResult bounded = sweeper("g.txt 13 -uquick -solve 0 -random 1");
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
     EXPECT_EQ(bounded.exitStatus, 0);
     EXPECT_LT(seconds, 30);
     EXPECT_NE(bounded.output.find("\nStopped after the time limit of 1 seconds, having searched "),
@@ -108,9 +110,11 @@ TEST_F(LongRun, RandomEndsAtItsTimeBound) {
 
 TEST_F(LongRun, ThreadsZeroCountsTheCoresThisProcessMayUse) {
     if (!toolPresent("taskset")) GTEST_SKIP() << "taskset (util-linux) is not installed";
-    if (runProgram("taskset -c 0,1 true").exitStatus != 0) GTEST_SKIP() << "cores 0 and 1 not usable";
-    const ProgramResult run = runProgram(
-        "taskset -c 0,1 " + binaryPath("sweeper64") + " g.txt 12 -uquick -threads 0", "", directory_);
+    if (runProgram("taskset -c 0,1 true").exitStatus != 0)
+        GTEST_SKIP() << "cores 0 and 1 not usable";
+    const ProgramResult run =
+        runProgram("taskset -c 0,1 " + binaryPath("sweeper64") + " g.txt 12 -uquick -threads 0", "",
+                   directory_);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.output.find("\nThe search ran on 2 worker threads.\n"), std::string::npos)
         << run.output;

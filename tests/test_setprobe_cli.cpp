@@ -64,8 +64,7 @@ TEST(SetprobeCommandLine, ErrorsAndExitStatus) {
         {"grids.txt -h", kUsage, 0},
         {"grids.txt --frobnicate", "Error: unknown option --frobnicate.\n" + std::string(kUsage),
          255},
-        {"grids.txt more.txt", "Error: unexpected argument more.txt.\n" + std::string(kUsage),
-         255},
+        {"grids.txt more.txt", "Error: unexpected argument more.txt.\n" + std::string(kUsage), 255},
         {"-mcn -uquick", "Error: no grid file given.\n" + std::string(kUsage), 255},
         {"--mcn --uquick --unav=ext.txt grids.txt", "Unable to open file grids.txt.\n", 255},
         {"-x --mcn grids.txt --dg", kBothRules, 255},
@@ -115,8 +114,9 @@ TEST(SetprobeGridLoop, BadLinesAreSkippedAndLongLinesRead) {
 TEST(SetprobeGridLoop, LostStandardOutputIsAFailure) {
     const std::string directory = makeTempDirectory();
     writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
-    const ProgramResult result =
-        runProgram("sh -c '" + binaryPath("setprobe") + " g.txt -uquick -mcn > /dev/full 2>/dev/null'", "", directory);
+    const ProgramResult result = runProgram("sh -c '" + binaryPath("setprobe") +
+                                                " g.txt -uquick -mcn > /dev/full 2>/dev/null'",
+                                            "", directory);
     EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -152,9 +152,8 @@ TEST(SetprobeGridLoop, GridsFromAPipeGetNoCacheFile) {
     EXPECT_FALSE(fileExists("/dev/stdin.unav.txt"));
     EXPECT_FALSE(fileExists("/dev/stdin.unav.txt.grid"));
     // The clue search, handed /dev/stdin, computes the sets and keeps no cache.
-    const ProgramResult search =
-        runProgram(binaryPath("sweeper64") + " /dev/stdin 11", std::string(kExampleGrid) + "\n",
-                   directory);
+    const ProgramResult search = runProgram(binaryPath("sweeper64") + " /dev/stdin 11",
+                                            std::string(kExampleGrid) + "\n", directory);
     EXPECT_NE(search.output.find("There does not exist a 11"), std::string::npos);
     EXPECT_FALSE(fileExists("/dev/stdin.unav.txt"));
 }

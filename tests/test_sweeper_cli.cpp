@@ -136,8 +136,8 @@ TEST(SweeperCommandLine, StrictReadingInAnyOrder) {
         {"missing.txt 17 -firstclues -5", kFirstCluesMessage, 255},
         {"missing.txt 17 -firstclues abc", kFirstCluesMessage, 255},
         {"missing.txt 17 -firstclues 0", kMissingGrid, 1},
-        {"missing.txt 17 -branches 2x", "Error: number of clues of the branches must be a number.\n",
-         255},
+        {"missing.txt 17 -branches 2x",
+         "Error: number of clues of the branches must be a number.\n", 255},
         {"missing.txt 17 -random 0",
          "Error: the time of -random must be a whole number of seconds, at least 1.\n", 255},
         {"missing.txt 17 --random=soon",
@@ -172,7 +172,8 @@ TEST(SweeperCommandLine, StrictReadingInAnyOrder) {
     writeTextFile(directory + "/example.txt", std::string(kExampleGrid) + "\n");
     const std::string invalid =
         "The grid in example.txt is not a valid completed grid under the chosen rules.\n";
-    for (const char* arguments : {"-x example.txt 20", "--x example.txt 20", "example.txt --x 20"}) {
+    for (const char* arguments :
+         {"-x example.txt 20", "--x example.txt 20", "example.txt --x 20"}) {
         const ProgramResult result =
             runProgram(binaryPath("sweeper64") + " " + arguments, "", directory);
         EXPECT_EQ(result.output, invalid) << arguments;
@@ -234,7 +235,8 @@ TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
 TEST(SweeperCommandLine, LostStandardOutputIsAFailure) {
     const std::string directory = makeTempDirectory();
     writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
-    const ProgramResult result =
-        runProgram("sh -c '" + binaryPath("sweeper64") + " g.txt 7 -uquick > /dev/full 2>/dev/null'", "", directory);
+    const ProgramResult result = runProgram("sh -c '" + binaryPath("sweeper64") +
+                                                " g.txt 7 -uquick > /dev/full 2>/dev/null'",
+                                            "", directory);
     EXPECT_EQ(result.exitStatus, 1);
 }

@@ -110,7 +110,8 @@ CacheRead readCacheFile(const std::string& cacheFileName, const char* gridText, 
     result.state = CacheState::Changed;
     if (sidecar.checksum != hex(cacheChecksum(bytes))) return result;
     UnavoidableSetList sets;
-    if (readSetText(bytes, sets) != sidecar.sets || static_cast<long long>(sets.size()) != sidecar.sets)
+    if (readSetText(bytes, sets) != sidecar.sets ||
+        static_cast<long long>(sets.size()) != sidecar.sets)
         return result;
     result.state = CacheState::Valid;
     result.sets = std::move(sets);

@@ -32,14 +32,14 @@ enum class ArgumentKind {
 };
 
 struct OptionSpec {
-    const char* name;                   // single-dash spelling, "-solve"
-    ArgumentKind argument;              // what follows the name
-    long long minimum = 0;              // range of a number (inclusive)
-    long long maximum = 0;              //
-    const char* missingMessage = "";    // the value is missing (whole lines)
-    const char* badValueMessage = "";   // no number, or out of range (whole lines)
-    const char* help = "";              // its lines of the usage text, "" for none
-    bool blankLineBefore = false;       // an empty usage line opens its group
+    const char* name;                 // single-dash spelling, "-solve"
+    ArgumentKind argument;            // what follows the name
+    long long minimum = 0;            // range of a number (inclusive)
+    long long maximum = 0;            //
+    const char* missingMessage = "";  // the value is missing (whole lines)
+    const char* badValueMessage = ""; // no number, or out of range (whole lines)
+    const char* help = "";            // its lines of the usage text, "" for none
+    bool blankLineBefore = false;     // an empty usage line opens its group
 };
 
 // One option as given: its table entry and value (text and, for numbers,
@@ -52,11 +52,11 @@ struct GivenOption {
 };
 
 struct ProgramCommandLine {
-    std::string usageHead;               // usage text before the options' lines
-    std::vector<OptionSpec> options;     // in the order of the usage text
-    std::string usageTail;               // usage text after them
-    int plainArguments = 0;              // how many plain arguments a run needs
-    std::string programName;             // for the version line
+    std::string usageHead;           // usage text before the options' lines
+    std::vector<OptionSpec> options; // in the order of the usage text
+    std::string usageTail;           // usage text after them
+    int plainArguments = 0;          // how many plain arguments a run needs
+    std::string programName;         // for the version line
 };
 
 // The usage text: head, each option's help lines, tail.
