@@ -17,20 +17,11 @@
 #include "core/GridSymmetry.h"
 #include "core/Version.h"
 #include "python/ModuleSupport.h"
-#include "unavoidables/SetFile.h"
 #include "unavoidables/UnavoidablePipeline.h"
 
 namespace py = pybind11;
 
 namespace {
-
-// A Grid, or a string that stands for a grid under the standard rules
-// (ValueError with the reason when it is none).
-PyGrid gridArgument(const py::handle& grid) {
-    if (py::isinstance<PyGrid>(grid)) return grid.cast<PyGrid>();
-    if (py::isinstance<py::str>(grid)) return makeGrid(grid.cast<std::string>(), RuleSet::Standard);
-    throw py::type_error("a grid is a gridsweeper.Grid or a string of 81 digits");
-}
 
 std::string gridRepr(const PyGrid& grid) {
     std::string text = "Grid('" + grid.text + "'";
@@ -54,62 +45,11 @@ std::string puzzleText(const std::string& text) {
     return puzzle;
 }
 
-// Cell codes of one set given from Python, checked, ascending, no repeats.
-std::vector<int> cellCodes(const py::handle& cells) {
-    std::vector<int> codes;
-    for (const py::handle& cell : py::iter(cells)) {
-        const int code = cell.cast<int>();
-        if (!isCellCode(code))
-            throw py::value_error("no cell has the code " + std::to_string(code) +
-                                  " (codes are 10 * row + column, 11..99)");
-        codes.push_back(code);
-    }
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    return codes;
-}
-
-std::vector<std::vector<int>> cellSets(const py::handle& sets) {
-    std::vector<std::vector<int>> list;
-    for (const py::handle& set : py::iter(sets)) {
-        if (py::isinstance<py::int_>(set))
-            throw py::type_error("sets must be a collection of collections of cell codes");
-        list.push_back(cellCodes(set));
-    }
-    return list;
-}
-
 py::frozenset toFrozenset(const UnavoidableSet& set) {
     py::set cells;
     for (int k = 0; k < set.size; ++k)
         cells.add(py::int_(set.cells[k]));
     return py::frozenset(cells);
-}
-
-// The sets of an external file (a path, as -unav reads it) or of a
-// collection of cell-code collections.
-UnavoidableSetList externalSets(const py::object& external) {
-    UnavoidableSetList sets;
-    if (external.is_none()) return sets;
-    if (py::isinstance<py::str>(external) || py::hasattr(external, "__fspath__")) {
-        const std::string fileName =
-            py::str(py::module_::import("os").attr("fspath")(external)).cast<std::string>();
-        if (readSetFile(fileName, sets) < 0)
-        {
-            PyErr_SetString(PyExc_OSError,
-                            ("Unable to read external unavoidables from file " + fileName + ".")
-                                .c_str());
-            throw py::error_already_set();
-        }
-        return sets;
-    }
-    for (const std::vector<int>& codes : cellSets(external)) {
-        UnavoidableSet set;
-        for (int code : codes)
-            set.cells[set.size++] = code;
-        sets.push_back(set);
-    }
-    return sets;
 }
 
 ComputedSets computeSets(const PyGrid& grid, bool full, const UnavoidableSetList& extra) {

@@ -1,11 +1,14 @@
 // Grid checks and the lock of the process-wide settings.
 #include "python/ModuleSupport.h"
 
+#include <algorithm>
+
 #include <pybind11/pybind11.h>
 
 #include "core/ExactCoverModel.h"
 #include "core/GridFile.h"
 #include "core/SolutionCounter.h"
+#include "unavoidables/SetFile.h"
 
 namespace py = pybind11;
 
@@ -56,3 +59,63 @@ RulesInForce::RulesInForce(RuleSet rules, bool fullUnavoidables) : lock_(setting
     }
     setSolutionLimitTwo();
 }
+
+// A Grid, or a string that stands for a grid under the standard rules
+// (ValueError with the reason when it is none).
+PyGrid gridArgument(const py::handle& grid) {
+    if (py::isinstance<PyGrid>(grid)) return grid.cast<PyGrid>();
+    if (py::isinstance<py::str>(grid)) return makeGrid(grid.cast<std::string>(), RuleSet::Standard);
+    throw py::type_error("a grid is a gridsweeper.Grid or a string of 81 digits");
+}
+
+// Cell codes of one set given from Python, checked, ascending, no repeats.
+std::vector<int> cellCodes(const py::handle& cells) {
+    std::vector<int> codes;
+    for (const py::handle& cell : py::iter(cells)) {
+        const int code = cell.cast<int>();
+        if (!isCellCode(code))
+            throw py::value_error("no cell has the code " + std::to_string(code) +
+                                  " (codes are 10 * row + column, 11..99)");
+        codes.push_back(code);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+std::vector<std::vector<int>> cellSets(const py::handle& sets) {
+    std::vector<std::vector<int>> list;
+    for (const py::handle& set : py::iter(sets)) {
+        if (py::isinstance<py::int_>(set))
+            throw py::type_error("sets must be a collection of collections of cell codes");
+        list.push_back(cellCodes(set));
+    }
+    return list;
+}
+
+// The sets of an external file (a path, as -unav reads it) or of a
+// collection of cell-code collections.
+UnavoidableSetList externalSets(const py::object& external) {
+    UnavoidableSetList sets;
+    if (external.is_none()) return sets;
+    if (py::isinstance<py::str>(external) || py::hasattr(external, "__fspath__")) {
+        const std::string fileName =
+            py::str(py::module_::import("os").attr("fspath")(external)).cast<std::string>();
+        if (readSetFile(fileName, sets) < 0)
+        {
+            PyErr_SetString(PyExc_OSError,
+                            ("Unable to read external unavoidables from file " + fileName + ".")
+                                .c_str());
+            throw py::error_already_set();
+        }
+        return sets;
+    }
+    for (const std::vector<int>& codes : cellSets(external)) {
+        UnavoidableSet set;
+        for (int code : codes)
+            set.cells[set.size++] = code;
+        sets.push_back(set);
+    }
+    return sets;
+}
+

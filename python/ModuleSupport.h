@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <pybind11/pybind11.h>
+
 #include "core/RunSettings.h"
+#include "unavoidables/UnavoidableSet.h"
 
 // A completed grid checked once: 81 digits '1'..'9', valid under its rules.
 struct PyGrid {
@@ -32,6 +35,21 @@ std::string withoutBlanks(const std::string& text);
 // Raises ValueError with the reason when the text is no completed grid under
 // the rules.
 PyGrid makeGrid(const std::string& text, RuleSet rules);
+
+// A Grid, or a string that stands for a grid under the standard rules
+// (ValueError with the reason when it is none, TypeError for anything else).
+PyGrid gridArgument(const pybind11::handle& grid);
+
+// Cell codes of one set given from Python: checked (ValueError for a code
+// that names no cell), ascending, no repeats.
+std::vector<int> cellCodes(const pybind11::handle& cells);
+// A collection of such sets.
+std::vector<std::vector<int>> cellSets(const pybind11::handle& sets);
+
+// The sets of an external file (a path, read as -unav reads it; OSError
+// with the program's message when it cannot be read) or of a collection of
+// cell-code collections; none for None.
+UnavoidableSetList externalSets(const pybind11::object& external);
 
 // Holds the lock of the process-wide settings and sets them for one
 // computation: the rule set (the exact-cover model rebuilt when it changes),
