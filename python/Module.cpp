@@ -17,6 +17,7 @@
 #include "core/GridSymmetry.h"
 #include "core/Version.h"
 #include "python/ModuleSupport.h"
+#include "python/SearchRun.h"
 #include "unavoidables/UnavoidablePipeline.h"
 
 namespace py = pybind11;
@@ -54,8 +55,7 @@ py::frozenset toFrozenset(const UnavoidableSet& set) {
 
 ComputedSets computeSets(const PyGrid& grid, bool full, const UnavoidableSetList& extra) {
     py::gil_scoped_release released;
-    RulesInForce rules(grid.rules, full);
-    return computeUnavoidableSets(grid.text.c_str(), full, extra);
+    return computeUnavoidableSets(grid.text.c_str(), grid.rules, full, extra);
 }
 
 py::list unavoidableSets(const py::object& gridObject, bool full, const py::object& external) {
@@ -163,4 +163,5 @@ PYBIND11_MODULE(gridsweeper, module) {
                py::arg("title") = "",
                "An SVG picture of the grid: each of sets coloured with a legend, the clues of "
                "puzzle in bold over the grid's other digits, the highlight cells outlined.");
+    bindSearch(module);
 }

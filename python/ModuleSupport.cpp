@@ -1,13 +1,11 @@
-// Grid checks and the lock of the process-wide settings.
+// Grid checks and the reading of the arguments shared by the functions.
 #include "python/ModuleSupport.h"
 
 #include <algorithm>
 
 #include <pybind11/pybind11.h>
 
-#include "core/ExactCoverModel.h"
 #include "core/GridFile.h"
-#include "core/SolutionCounter.h"
 #include "unavoidables/SetFile.h"
 
 namespace py = pybind11;
@@ -42,26 +40,6 @@ PyGrid makeGrid(const std::string& text, RuleSet rules) {
     return {digits, rules};
 }
 
-namespace {
-
-std::mutex settingsMutex;
-bool modelBuilt = false;
-
-} // namespace
-
-RulesInForce::RulesInForce(RuleSet rules, bool fullUnavoidables) : lock_(settingsMutex) {
-    RunSettings::reset();
-    RunSettings::chooseRules(rules);
-    RunSettings::setFullUnavoidables(fullUnavoidables);
-    if (!modelBuilt || exactCoverModel().ruleSet != rules) {
-        buildExactCoverModel();
-        modelBuilt = true;
-    }
-    setSolutionLimitTwo();
-}
-
-// A Grid, or a string that stands for a grid under the standard rules
-// (ValueError with the reason when it is none).
 PyGrid gridArgument(const py::handle& grid) {
     if (py::isinstance<PyGrid>(grid)) return grid.cast<PyGrid>();
     if (py::isinstance<py::str>(grid)) return makeGrid(grid.cast<std::string>(), RuleSet::Standard);

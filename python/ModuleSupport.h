@@ -1,22 +1,16 @@
 // What the functions of the Python module share: the Grid value, the rules
-// named as in the programs' JSON records, and the lock around the
-// process-wide rule set that the set finders and their counter read.
-//
-// The libraries still take the rule set of a set computation from the
-// process-wide settings and exact-cover model. Every call of the module that
-// relies on them holds RulesInForce for its whole computation, so calls from
-// several Python threads (each releasing the interpreter lock while it
-// computes) never see each other's rules. Counting and canonical forms use
-// objects of their own and need no lock.
+// named as in the programs' JSON records, and the reading of grid, cell and
+// set arguments. The libraries take the rules as arguments and keep no
+// process-wide state, so every function releases the interpreter lock while
+// it computes and calls from several Python threads run side by side.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include <pybind11/pybind11.h>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
 // A completed grid checked once: 81 digits '1'..'9', valid under its rules.
@@ -50,14 +44,3 @@ std::vector<std::vector<int>> cellSets(const pybind11::handle& sets);
 // with the program's message when it cannot be read) or of a collection of
 // cell-code collections; none for None.
 UnavoidableSetList externalSets(const pybind11::object& external);
-
-// Holds the lock of the process-wide settings and sets them for one
-// computation: the rule set (the exact-cover model rebuilt when it changes),
-// the full or quick finders, the solution limit of two.
-class RulesInForce {
-  public:
-    RulesInForce(RuleSet rules, bool fullUnavoidables);
-
-  private:
-    std::lock_guard<std::mutex> lock_;
-};
