@@ -26,7 +26,8 @@ namespace {
 
 std::string gridRepr(const PyGrid& grid) {
     std::string text = "Grid('" + grid.text + "'";
-    if (grid.rules != RuleSet::Standard) text += std::string(", rules='") + ruleName(grid.rules) + "'";
+    if (grid.rules != RuleSet::Standard)
+        text += std::string(", rules='") + ruleName(grid.rules) + "'";
     return text + ")";
 }
 
@@ -126,18 +127,19 @@ PYBIND11_MODULE(gridsweeper, module) {
              py::arg("text"), py::arg("rules") = "standard")
         .def_property_readonly("text", [](const PyGrid& grid) { return grid.text; })
         .def_property_readonly("rules", [](const PyGrid& grid) { return ruleName(grid.rules); })
-        .def("rows",
-             [](const PyGrid& grid) {
-                 std::vector<std::string> rows;
-                 for (int row = 0; row < 9; ++row)
-                     rows.push_back(grid.text.substr(9 * row, 9));
-                 return rows;
-             },
-             "The nine rows, 9 digits each.")
+        .def(
+            "rows",
+            [](const PyGrid& grid) {
+                std::vector<std::string> rows;
+                for (int row = 0; row < 9; ++row)
+                    rows.push_back(grid.text.substr(9 * row, 9));
+                return rows;
+            },
+            "The nine rows, 9 digits each.")
         .def("__str__", [](const PyGrid& grid) { return grid.text; })
         .def("__repr__", gridRepr)
-        .def("__eq__",
-             [](const PyGrid& a, const PyGrid& b) { return a.text == b.text && a.rules == b.rules; })
+        .def("__eq__", [](const PyGrid& a,
+                          const PyGrid& b) { return a.text == b.text && a.rules == b.rules; })
         .def("__hash__", [](const PyGrid& grid) {
             return py::hash(py::make_tuple(grid.text, ruleName(grid.rules)));
         });

@@ -79,11 +79,10 @@ UnavoidableSetList externalSets(const py::object& external) {
     if (py::isinstance<py::str>(external) || py::hasattr(external, "__fspath__")) {
         const std::string fileName =
             py::str(py::module_::import("os").attr("fspath")(external)).cast<std::string>();
-        if (readSetFile(fileName, sets) < 0)
-        {
-            PyErr_SetString(PyExc_OSError,
-                            ("Unable to read external unavoidables from file " + fileName + ".")
-                                .c_str());
+        if (readSetFile(fileName, sets) < 0) {
+            PyErr_SetString(
+                PyExc_OSError,
+                ("Unable to read external unavoidables from file " + fileName + ".").c_str());
             throw py::error_already_set();
         }
         return sets;
@@ -96,4 +95,3 @@ UnavoidableSetList externalSets(const py::object& external) {
     }
     return sets;
 }
-

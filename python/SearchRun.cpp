@@ -37,11 +37,11 @@ constexpr auto kSignalCheckInterval = std::chrono::milliseconds(100);
 struct Mailbox : SearchEvents {
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<std::string> puzzles;        // found and not yet taken
+    std::deque<std::string> puzzles;      // found and not yet taken
     std::optional<SearchProgress> latest; // the latest progress not yet reported
-    bool finished = false;                  // the engine's run has returned
-    SearchOutcome outcome;                  // its outcome, once finished
-    std::string failure;                    // what ended the thread abnormally, or ""
+    bool finished = false;                // the engine's run has returned
+    SearchOutcome outcome;                // its outcome, once finished
+    std::string failure;                  // what ended the thread abnormally, or ""
 
     void puzzleFound(PuzzleKind, const char* puzzle) override {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -80,8 +80,8 @@ class SearchRun {
 
         {
             py::gil_scoped_release released;
-            RulesInForce rules(grid.rules, full);
-            ComputedSets computed = computeUnavoidableSets(grid.text.c_str(), full, extra);
+            ComputedSets computed =
+                computeUnavoidableSets(grid.text.c_str(), grid.rules, full, extra);
             // A search record holds at most 24 cells; larger sets (only
             // external ones) leave before the collection is chosen, as in
             // the program.
@@ -223,8 +223,7 @@ class SearchRun {
                 if (!mailbox_.outcome.consistent)
                     throw std::runtime_error(
                         "a candidate had " + std::to_string(mailbox_.outcome.faultyCount) +
-                        " completions (a fault of this program): " +
-                        mailbox_.outcome.faultyPuzzle);
+                        " completions (a fault of this program): " + mailbox_.outcome.faultyPuzzle);
                 PyErr_SetObject(PyExc_StopIteration, summary().ptr());
                 throw py::error_already_set();
             }

@@ -64,10 +64,18 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
         default:
             // Control characters are not allowed in XML text.
             out += static_cast<unsigned char>(ch) < 0x20 ? ' ' : ch;
@@ -109,7 +117,8 @@ void drawPicture(const GridPicture& picture, std::string& out) {
 
     for (int code = 11; code <= 99; ++code) {
         const std::vector<int>& inSets = setsOfCell[code];
-        const double stripe = static_cast<double>(kPictureCell) / std::max<std::size_t>(1, inSets.size());
+        const double stripe =
+            static_cast<double>(kPictureCell) / std::max<std::size_t>(1, inSets.size());
         for (std::size_t k = 0; k < inSets.size(); ++k) {
             out += "<rect x=\"" + number(cellLeft(code) + stripe * k) + "\" y=\"" +
                    number(cellTop(code)) + "\" width=\"" + number(stripe) + "\" height=\"" +
@@ -125,7 +134,8 @@ void drawPicture(const GridPicture& picture, std::string& out) {
     for (int position = 0; position < 81; ++position) {
         const int code = 10 * (position / 9) + position % 9 + 11;
         const bool hasPuzzle = !picture.puzzle.empty();
-        const bool given = hasPuzzle && picture.puzzle[position] >= '1' && picture.puzzle[position] <= '9';
+        const bool given =
+            hasPuzzle && picture.puzzle[position] >= '1' && picture.puzzle[position] <= '9';
         out += "<text x=\"" + number(cellLeft(code) + kPictureCell / 2) + "\" y=\"" +
                number(cellTop(code) + 29) + "\" text-anchor=\"middle\" font-size=\"24\"";
         if (given) out += " font-weight=\"bold\"";
@@ -147,9 +157,8 @@ void drawPicture(const GridPicture& picture, std::string& out) {
     for (int k = 0; k <= 9; k += 3) {
         const std::string at = number(left + kPictureCell * k);
         const std::string down = number(top + kPictureCell * k);
-        out += "<line x1=\"" + at + "\" y1=\"" + number(top - 1.5) + "\" x2=\"" + at +
-               "\" y2=\"" + number(top + kGridSide + 1.5) +
-               "\" stroke=\"#000000\" stroke-width=\"3\"/>\n";
+        out += "<line x1=\"" + at + "\" y1=\"" + number(top - 1.5) + "\" x2=\"" + at + "\" y2=\"" +
+               number(top + kGridSide + 1.5) + "\" stroke=\"#000000\" stroke-width=\"3\"/>\n";
         out += "<line x1=\"" + number(left - 1.5) + "\" y1=\"" + down + "\" x2=\"" +
                number(left + kGridSide + 1.5) + "\" y2=\"" + down +
                "\" stroke=\"#000000\" stroke-width=\"3\"/>\n";
@@ -189,9 +198,8 @@ void drawPicture(const GridPicture& picture, std::string& out) {
 } // namespace
 
 std::string gridPictureProblem(const GridPicture& picture) {
-    if (picture.grid.size() != 81 ||
-        !std::all_of(picture.grid.begin(), picture.grid.end(),
-                     [](char ch) { return ch >= '1' && ch <= '9'; }))
+    if (picture.grid.size() != 81 || !std::all_of(picture.grid.begin(), picture.grid.end(),
+                                                  [](char ch) { return ch >= '1' && ch <= '9'; }))
         return "the grid must be 81 digits 1-9";
     for (const std::vector<int>& set : picture.sets)
         for (int code : set)
@@ -228,13 +236,13 @@ std::string gridPicturesSvg(const std::vector<GridPicture>& pictures) {
     const std::string height = std::to_string(document.height);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " +
-                      height + "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n" +
-                      "<rect width=\"" + width + "\" height=\"" + height +
-                      "\" fill=\"#ffffff\"/>\n";
+                      width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+                      "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n" + "<rect width=\"" +
+                      width + "\" height=\"" + height + "\" fill=\"#ffffff\"/>\n";
     int y = 0;
     for (const GridPicture& picture : pictures) {
-        if (pictures.size() > 1) out += "<g transform=\"translate(0 " + std::to_string(y) + ")\">\n";
+        if (pictures.size() > 1)
+            out += "<g transform=\"translate(0 " + std::to_string(y) + ")\">\n";
         drawPicture(picture, out);
         if (pictures.size() > 1) out += "</g>\n";
         y += gridPictureSize(picture).height;
