@@ -16,6 +16,7 @@
 #include "core/FastCounter.h"
 #include "core/GridSymmetry.h"
 #include "core/Version.h"
+#include "python/Catalogue.h"
 #include "python/ModuleSupport.h"
 #include "python/SearchRun.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -166,4 +167,5 @@ PYBIND11_MODULE(gridsweeper, module) {
                "An SVG picture of the grid: each of sets coloured with a legend, the clues of "
                "puzzle in bold over the grid's other digits, the highlight cells outlined.");
     bindSearch(module);
+    bindCatalogue(module);
 }
