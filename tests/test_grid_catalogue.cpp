@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,48 @@ TEST(CatalogueIndex, RejectsMalformedText) {
         EXPECT_FALSE(index.parse(text, error)) << text.substr(0, 60);
         EXPECT_NE(error.find("catalogue index line"), std::string::npos);
         EXPECT_EQ(index.coveredBands(), 0);
+    }
+}
+
+TEST(CatalogueIndex, CommittedIndexAgreesWithTheWalk) {
+    // The index compiled into gridcat: each band's summary line adds up to
+    // its units, and units picked at random hold as many grids as the walk
+    // makes.
+    const std::string text = readTextFile(sourcePath("apps/gridcat/catalogue-index.txt"));
+    CatalogueIndex index;
+    std::string error;
+    ASSERT_TRUE(index.parse(text, error)) << error;
+    ASSERT_GE(index.coveredBands(), 1);
+    std::istringstream lines(text);
+    std::string line;
+    int summaries = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("# band ", 0) != 0) continue;
+        std::istringstream fields(line.substr(7));
+        int band = 0;
+        std::string word;
+        fields >> band >> word;
+        ASSERT_EQ(word, "automorphisms");
+        std::uint64_t grids = 0;
+        while (fields >> word)
+            grids += std::stoull(word.substr(word.find(':') + 1));
+        EXPECT_EQ(grids, index.bandStart(band + 1) - index.bandStart(band)) << line;
+        ++summaries;
+    }
+    EXPECT_EQ(summaries, index.coveredBands());
+
+    std::mt19937_64 random(3);
+    for (int sample = 0; sample < kRandomClasses / 3 + 1; ++sample) {
+        const int band = static_cast<int>(random() % index.coveredBands());
+        const int unit = static_cast<int>(random() % index.unitCount(band));
+        const std::uint64_t expected =
+            index.unitStart(band, unit + 1) - index.unitStart(band, unit);
+        std::uint64_t walked = 0;
+        walkCatalogueUnit(band, fourthRows(band)[unit], [&](const char*, int) {
+            ++walked;
+            return true;
+        });
+        EXPECT_EQ(walked, expected) << "band " << band << " unit " << unit;
     }
 }
 
