@@ -161,15 +161,28 @@ class Canonicaliser {
     bool stopped() const { return stopped_; }
 
     void run() {
-        for (int orientation = 0; orientation < orientations_; ++orientation) {
-            for (int top = 0; top < rowCount_; ++top) {
-                const int band = top / 3;
+        // Every choice of top rows is tried; the order only decides how soon
+        // a check of a given text meets a smaller image. There the top band
+        // as given comes first (its other symmetries catch a smaller
+        // arrangement of the lower rows), then the transposed grid (its
+        // bands, the grid's stacks, have not been looked at by any earlier
+        // test), then the lower bands.
+        struct Rows {
+            int orientation, firstRow, endRow;
+        };
+        const Rows grid[3] = {{0, 0, 3}, {1, 0, 9}, {0, 3, 9}};
+        const Rows band[1] = {{0, 0, 3}};
+        const Rows* order = rowCount_ == 9 ? grid : band;
+        const int parts = rowCount_ == 9 ? 3 : 1;
+        for (int part = 0; part < parts; ++part) {
+            for (int top = order[part].firstRow; top < order[part].endRow && !stopped_; ++top) {
+                const int topBand = top / 3;
                 int others[2];
                 int count = 0;
-                for (int row = 3 * band; row < 3 * band + 3; ++row)
+                for (int row = 3 * topBand; row < 3 * topBand + 3; ++row)
                     if (row != top) others[count++] = row;
-                for (int order = 0; order < 2 && !stopped_; ++order)
-                    tryTopRows(orientation, top, others[order], others[1 - order]);
+                for (int choice = 0; choice < 2 && !stopped_; ++choice)
+                    tryTopRows(order[part].orientation, top, others[choice], others[1 - choice]);
             }
         }
     }
