@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/FinderChecks.h"
 #include "core/ExactCoverModel.h"
 #include "support/BruteForce.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/PairAndRegionSets.h"
