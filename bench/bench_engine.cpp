@@ -3,6 +3,7 @@
 //
 //   bench_engine <grid file> <n> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic <seconds>] [-learned <capacity>] [-x | -dg] [-uquick]
+//                [-degree on|off|both]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -10,6 +11,10 @@
 // calls and puzzles; then mean, median and maximum of the times. -classic
 // also runs the classic search (sweeper64's) of each grid, unless its
 // random estimate is above the given number of seconds, and prints the ratio.
+// -degree: the search with degree sets in its bound (on, as the sweeper
+// searches), without them (off), or both side by side, each grid without and
+// then with, and the ratio of the times; a search's time then includes its
+// preparation, where the degree sets are found.
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,13 +65,14 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic seconds] [-learned capacity] [-x|-dg] "
-                             "[-uquick]\n");
+                             "[-uquick] [-degree on|off|both]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
     const int clueTarget = std::atoi(argv[2]);
     int first = 0, count = 1, threads = 1, learned = -1;
     double classicLimit = -1;
+    std::string degree = "on";
     RunSettings::reset();
     RunSettings::setFullUnavoidables(true);
     for (int i = 3; i < argc; ++i) {
@@ -86,12 +92,18 @@ int main(int argc, char** argv) {
             RunSettings::setXRules(true);
         else if (option == "-dg")
             RunSettings::setDgRules(true);
+        else if (option == "-degree" && hasValue)
+            degree = argv[++i];
         else if (option == "-uquick")
             RunSettings::setFullUnavoidables(false);
         else {
             std::fprintf(stderr, "bench_engine: unknown option %s\n", option.c_str());
             return 2;
         }
+    }
+    if (degree != "on" && degree != "off" && degree != "both") {
+        std::fprintf(stderr, "bench_engine: -degree takes on, off or both\n");
+        return 2;
     }
     buildExactCoverModel();
 
@@ -120,25 +132,38 @@ int main(int argc, char** argv) {
                                         chooseDisjointCollection(prepared.sets), 1 << 30);
         });
         if (!ready) continue;
-        HittingSearch search;
-        HittingSearchOptions options;
-        options.clueTarget = clueTarget;
-        options.threads = threads;
-        options.rules = RunSettings::ruleSet();
-        if (learned >= 0) options.learnedCapacity = learned;
-        search.prepare(unavoidables, options);
-        CountingEvents events;
-        const auto start = std::chrono::steady_clock::now();
-        const SearchOutcome outcome = search.run({}, events);
-        const double seconds = secondsSince(start);
-        times.push_back(seconds);
-        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
-                    first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
-                    static_cast<long long>(outcome.totals.nodes),
-                    static_cast<long long>(outcome.totals.candidates),
-                    static_cast<long long>(outcome.totals.counterCalls),
-                    static_cast<long long>(outcome.totals.uniques),
-                    static_cast<long long>(outcome.totals.learnedSets));
+        std::vector<bool> modes;
+        if (degree != "on") modes.push_back(false);
+        if (degree != "off") modes.push_back(true);
+        double firstSeconds = 0;
+        for (std::size_t mode = 0; mode < modes.size(); ++mode) {
+            HittingSearch search;
+            HittingSearchOptions options;
+            options.clueTarget = clueTarget;
+            options.threads = threads;
+            options.rules = RunSettings::ruleSet();
+            if (learned >= 0) options.learnedCapacity = learned;
+            options.degreeSets = modes[mode];
+            const auto start = std::chrono::steady_clock::now();
+            search.prepare(unavoidables, options);
+            CountingEvents events;
+            const SearchOutcome outcome = search.run({}, events);
+            const double seconds = secondsSince(start);
+            if (mode + 1 == modes.size()) times.push_back(seconds);
+            if (mode == 0) firstSeconds = seconds;
+            std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+                        first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn,
+                        seconds, static_cast<long long>(outcome.totals.nodes),
+                        static_cast<long long>(outcome.totals.candidates),
+                        static_cast<long long>(outcome.totals.counterCalls),
+                        static_cast<long long>(outcome.totals.uniques),
+                        static_cast<long long>(outcome.totals.learnedSets));
+            if (degree == "both")
+                std::printf(mode == 0 ? "  no degree sets"
+                                      : "  degree sets, time %.3f of the search without",
+                            seconds / firstSeconds);
+            if (mode + 1 < modes.size()) std::printf("\n");
+        }
         if (classicLimit > 0) {
             // The classic search of sweeper64: its own sets (capped at 64
             // additional ones), its own candidate counts.
