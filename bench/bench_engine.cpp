@@ -3,7 +3,7 @@
 //
 //   bench_engine <grid file> <n> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic <seconds>] [-learned <capacity>] [-x | -dg] [-uquick]
-//                [-degree on|off|both]
+//                [-degree on|off|both] [-below <puzzle> <k>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -14,7 +14,9 @@
 // -degree: the search with degree sets in its bound (on, as the sweeper
 // searches), without them (off), or both side by side, each grid without and
 // then with, and the ratio of the times; a search's time then includes its
-// preparation, where the degree sets are found.
+// preparation, where the degree sets are found. -below searches only the
+// branch below the first k clues of the puzzle (81 characters, '0' empty),
+// every other cell free.
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic seconds] [-learned capacity] [-x|-dg] "
-                             "[-uquick] [-degree on|off|both]\n");
+                             "[-uquick] [-degree on|off|both] [-below puzzle k]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     int first = 0, count = 1, threads = 1, learned = -1;
     double classicLimit = -1;
     std::string degree = "on";
+    std::string below;
+    int belowClues = 0;
     RunSettings::reset();
     RunSettings::setFullUnavoidables(true);
     for (int i = 3; i < argc; ++i) {
@@ -92,7 +96,10 @@ int main(int argc, char** argv) {
             RunSettings::setXRules(true);
         else if (option == "-dg")
             RunSettings::setDgRules(true);
-        else if (option == "-degree" && hasValue)
+        else if (option == "-below" && i + 2 < argc) {
+            below = argv[++i];
+            belowClues = std::atoi(argv[++i]);
+        } else if (option == "-degree" && hasValue)
             degree = argv[++i];
         else if (option == "-uquick")
             RunSettings::setFullUnavoidables(false);
@@ -147,7 +154,20 @@ int main(int argc, char** argv) {
             const auto start = std::chrono::steady_clock::now();
             search.prepare(unavoidables, options);
             CountingEvents events;
-            const SearchOutcome outcome = search.run({}, events);
+            SearchOutcome outcome;
+            if (below.empty()) {
+                outcome = search.run({}, events);
+            } else {
+                CellBits clues;
+                for (int p = 0, taken = 0;
+                     p < 81 && p < static_cast<int>(below.size()) && taken < belowClues; ++p)
+                    if (below[static_cast<std::size_t>(p)] != '0') {
+                        clues.add(p);
+                        ++taken;
+                    }
+                search.searchFrom(clues, CellBits::all() - clues, events);
+                outcome.totals = search.totals();
+            }
             const double seconds = secondsSince(start);
             if (mode + 1 == modes.size()) times.push_back(seconds);
             if (mode == 0) firstSeconds = seconds;
