@@ -17,8 +17,6 @@
 #include <random>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/DegreeHolders.h"
 #include "search/HittingSearch.h"
 #include "support/SearchFixtures.h"
@@ -313,8 +311,6 @@ Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool
 }
 
 TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
-    RunSettings::reset();
-    buildExactCoverModel();
     struct Case {
         const char* name;
         std::string grid;
@@ -333,18 +329,12 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(c.grid.size(), 81u);
+        ComputedSets computed = computeUnavoidableSets(c.grid.c_str(), RuleSet::Standard, true);
+        std::erase_if(computed.sets,
+                      [](const UnavoidableSet& set) { return set.size > SearchSet::kMaxCells; });
         GridUnavoidables unavoidables;
-        PreparedSets prepared;
-        capturedOutput([&] {
-            PipelineOptions pipeline;
-            pipeline.useCacheFile = false;
-            prepared = prepareUnavoidableSets(c.grid.c_str(), "/nonexistent/g", {}, pipeline);
-            std::erase_if(prepared.sets, [](const UnavoidableSet& set) {
-                return set.size > SearchSet::kMaxCells;
-            });
-            ASSERT_TRUE(unavoidables.assign(c.grid.c_str(), prepared.sets,
-                                            chooseDisjointCollection(prepared.sets), 1 << 30));
-        });
+        ASSERT_TRUE(unavoidables.assign(c.grid.c_str(), computed.sets,
+                                        chooseDisjointCollection(computed.sets), 1 << 30));
         CellBits clues;
         for (int p = 0, fixed = 0; p < 81 && fixed < c.fixedClues; ++p)
             if (c.puzzle[static_cast<std::size_t>(p)] != '0') {
@@ -360,7 +350,7 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
         }
 
         const std::vector<DegreeSet> degreeSets =
-            findDegreeSets(c.grid.c_str(), RuleSet::Standard, prepared.sets);
+            findDegreeSets(c.grid.c_str(), RuleSet::Standard, computed.sets);
         for (const auto& candidate : withDegrees.candidates)
             EXPECT_EQ(plain.candidates.count(candidate), 1u);
         for (const auto& [low, high] : plain.candidates) {

@@ -7,12 +7,14 @@
 #include <new>
 #include <string>
 
+#include "apps/common/Messages.h"
 #include "apps/sweeper/CommandLine.h"
+#include "apps/sweeper/EachRun.h"
 #include "core/BaseName.h"
-#include "core/ExactCoverModel.h"
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 #ifndef SWEEPER_MASK_WORDS
@@ -49,13 +51,19 @@ namespace {
 // The run after the command line: sets, search set-up, one driver.
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
-    buildExactCoverModel();
+    // The search reads the run's choices from RunSettings; the layers below
+    // it take them as arguments.
+    RunSettings::use(options.config);
+    if (options.each) return runEach(options, resolveThreads(options.threads));
+    if (options.json) return runJsonSearch(options, resolveThreads(options.threads));
 
     GridUnavoidables unavoidables;
     // The classic search gives each additional set a bit of its mask; the
     // hitting-set search takes every set there is.
     const int additionalCap = options.classic ? 64 * kMaskWords : kEverySet;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, additionalCap))
+    PrintedEvents messages(stdout, MessageStyle{});
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, additionalCap,
+                           options.config, messages))
         return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 
