@@ -3,7 +3,7 @@
 //
 //   bench_engine <grid file> <n> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic <seconds>] [-learned <capacity>] [-x | -dg] [-uquick]
-//                [-degree on|off|both] [-below <puzzle> <k>]
+//                [-degreesets on|off|both] [-below <puzzle> <k>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -11,7 +11,7 @@
 // calls and puzzles; then mean, median and maximum of the times. -classic
 // also runs the classic search (sweeper64's) of each grid, unless its
 // random estimate is above the given number of seconds, and prints the ratio.
-// -degree: the search with degree sets in its bound (on, as the sweeper
+// -degreesets: the search with degree sets in its bound (on, as the sweeper
 // searches), without them (off), or both side by side, each grid without and
 // then with, and the ratio of the times; a search's time then includes its
 // preparation, where the degree sets are found. -below searches only the
@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
 #include "search/RunSettings.h"
+#include "unavoidables/DegreeSets.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -47,6 +49,12 @@ template <class Action> void quietly(Action action) {
     dup2(saved, 1);
     close(saved);
     std::fclose(null);
+}
+
+// Processor time of the whole process (all threads), in seconds: on a
+// loaded machine the fair measure of work, where wall time counts waiting.
+double processorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -67,14 +75,15 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic seconds] [-learned capacity] [-x|-dg] "
-                             "[-uquick] [-degree on|off|both] [-below puzzle k]\n");
+                             "[-uquick] [-degreesets on|off|both] [-below puzzle k]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
     const int clueTarget = std::atoi(argv[2]);
-    int first = 0, count = 1, threads = 1, learned = -1;
+    int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
+    std::vector<int> positions; // first clues: positions in the disjoint sets
     double classicLimit = -1;
-    std::string degree = "on";
+    std::string degreeMode = "on";
     std::string below;
     int belowClues = 0;
     RunSettings::reset();
@@ -90,17 +99,26 @@ int main(int argc, char** argv) {
             threads = std::atoi(argv[++i]);
         else if (option == "-classic" && hasValue)
             classicLimit = std::atof(argv[++i]);
+        else if (option == "-positions" && hasValue) {
+            for (const char* p = argv[++i]; *p;) {
+                positions.push_back(std::atoi(p));
+                while (*p && *p != ',')
+                    ++p;
+                if (*p == ',') ++p;
+            }
+        } else if (option == "-degreesets" && hasValue)
+            degreeMode = argv[++i];
+        else if (option == "-below" && i + 2 < argc) {
+            below = argv[++i];
+            belowClues = std::atoi(argv[++i]);
+        } else if (option == "-degree" && hasValue)
+            degreeLimit = std::atoi(argv[++i]);
         else if (option == "-learned" && hasValue)
             learned = std::atoi(argv[++i]);
         else if (option == "-x")
             RunSettings::setXRules(true);
         else if (option == "-dg")
             RunSettings::setDgRules(true);
-        else if (option == "-below" && i + 2 < argc) {
-            below = argv[++i];
-            belowClues = std::atoi(argv[++i]);
-        } else if (option == "-degree" && hasValue)
-            degree = argv[++i];
         else if (option == "-uquick")
             RunSettings::setFullUnavoidables(false);
         else {
@@ -108,8 +126,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (degree != "on" && degree != "off" && degree != "both") {
-        std::fprintf(stderr, "bench_engine: -degree takes on, off or both\n");
+
+    if (degreeMode != "on" && degreeMode != "off" && degreeMode != "both") {
+        std::fprintf(stderr, "bench_engine: -degreesets takes on, off or both\n");
         return 2;
     }
 
@@ -120,8 +139,9 @@ int main(int argc, char** argv) {
         if (index >= first && index < first + count && line.size() >= 81)
             grids.push_back(line.substr(0, 81));
 
-    std::printf("%-4s %5s %4s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
-                "time s", "nodes", "cands", "calls", "puzz", "learned", "classic s", "ratio");
+    std::printf("%-4s %5s %4s %10s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
+                "cpu s", "wall s", "nodes", "cands", "calls", "puzz", "learned", "classic s",
+                "ratio");
     std::vector<double> times;
     for (std::size_t g = 0; g < grids.size(); ++g) {
         GridUnavoidables unavoidables;
@@ -143,8 +163,8 @@ int main(int argc, char** argv) {
         });
         if (!ready) continue;
         std::vector<bool> modes;
-        if (degree != "on") modes.push_back(false);
-        if (degree != "off") modes.push_back(true);
+        if (degreeMode != "on") modes.push_back(false);
+        if (degreeMode != "off") modes.push_back(true);
         double firstSeconds = 0;
         for (std::size_t mode = 0; mode < modes.size(); ++mode) {
             HittingSearch search;
@@ -155,11 +175,48 @@ int main(int argc, char** argv) {
             if (learned >= 0) options.learnedCapacity = learned;
             options.degreeSets = modes[mode];
             const auto start = std::chrono::steady_clock::now();
+            const double startCpu = processorSeconds();
             search.prepare(unavoidables, options);
+            double degreeSeconds = 0;
+            if (degreeLimit > 0) {
+                const auto degreeStart = std::chrono::steady_clock::now();
+                UnavoidableSetList list;
+                for (int k = 0; k < unavoidables.setCount; ++k) {
+                    UnavoidableSet set;
+                    for (int c = 0; c < unavoidables.sets[k].size; ++c)
+                        set.cells[set.size++] = unavoidables.sets[k].cells[c];
+                    list.push_back(set);
+                }
+                sortAndRemoveDuplicates(list);
+                DegreeSetLimits limits;
+                limits.maxSets = degreeLimit;
+                std::vector<DegreeCells> degreeSets;
+                for (const DegreeSet& found :
+                     findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
+                    DegreeCells cells;
+                    for (int p = 0; p < 81; ++p)
+                        if (found.contains(p)) cells.cells.add(p);
+                    cells.degree = found.degree;
+                    degreeSets.push_back(cells);
+                }
+                degreeSeconds = secondsSince(degreeStart);
+                int byDegree[8] = {}, bySize[82] = {};
+                for (const DegreeCells& d : degreeSets) {
+                    ++byDegree[d.degree < 7 ? d.degree : 7];
+                    ++bySize[d.cells.count()];
+                }
+                std::fprintf(stderr, "degree sets %zu in %.3f s; degrees 2..5: %d %d %d %d; sizes",
+                             degreeSets.size(), degreeSeconds, byDegree[2], byDegree[3],
+                             byDegree[4], byDegree[5]);
+                for (int c = 0; c < 82; ++c)
+                    if (bySize[c]) std::fprintf(stderr, " %d:%d", c, bySize[c]);
+                std::fprintf(stderr, "\n");
+                search.setDegreeSets(degreeSets);
+            }
             CountingEvents events;
             SearchOutcome outcome;
             if (below.empty()) {
-                outcome = search.run({}, events);
+                outcome = search.run(positions, events);
             } else {
                 CellBits clues;
                 for (int p = 0, taken = 0;
@@ -171,17 +228,18 @@ int main(int argc, char** argv) {
                 search.searchFrom(clues, CellBits::all() - clues, events);
                 outcome.totals = search.totals();
             }
-            const double seconds = secondsSince(start);
+            const double wall = secondsSince(start);
+            const double seconds = processorSeconds() - startCpu;
             if (mode + 1 == modes.size()) times.push_back(seconds);
             if (mode == 0) firstSeconds = seconds;
-            std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+            std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
                         first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn,
-                        seconds, static_cast<long long>(outcome.totals.nodes),
+                        seconds, wall, static_cast<long long>(outcome.totals.nodes),
                         static_cast<long long>(outcome.totals.candidates),
                         static_cast<long long>(outcome.totals.counterCalls),
                         static_cast<long long>(outcome.totals.uniques),
                         static_cast<long long>(outcome.totals.learnedSets));
-            if (degree == "both")
+            if (degreeMode == "both")
                 std::printf(mode == 0 ? "  no degree sets"
                                       : "  degree sets, time %.3f of the search without",
                             seconds / firstSeconds);
