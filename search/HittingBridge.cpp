@@ -72,7 +72,6 @@ template <int W> HittingSearch& HittingBridge<W>::engineOf(ClueSweeper<W>& owner
         options.threads = owner.threadCount_;
         options.seed = static_cast<unsigned>(owner.random_());
         options.rules = RunSettings::ruleSet();
-        options.degreeSets = true; // the sets are the grid's, normalised
         owner.hitting_ = std::make_shared<HittingSearch>();
         // prepare() of the owner has checked the sets it searches; the engine
         // reads all of them, so it checks again.
