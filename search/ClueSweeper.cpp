@@ -13,7 +13,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/RunSettings.h"
+#include "search/HittingBridge.h"
+#include "search/RunSettings.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -445,7 +446,7 @@ template <int W> void ClueSweeper<W>::reportProgress() {
 template <int W> std::string ClueSweeper<W>::statisticsText() const {
     if (!RunSettings::stats()) return "";
     const std::string line =
-        solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds());
+        solverStatisticsLine(puzzlesSolved_, solverSeconds(), searchTimer_.seconds());
     return progress_.mode() == ProgressMode::InPlace ? inPlaceStatistics(line) : line;
 }
 
@@ -542,7 +543,9 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
 
     searchTimer_.start();
     bool consistent = true;
-    if (threadCount_ > 1 && progressTotal_ > 1) {
+    if (engine_ == SearchEngine::Hitting) {
+        consistent = HittingBridge<W>::runSearch(*this);
+    } else if (threadCount_ > 1 && progressTotal_ > 1) {
         consistent = SearchWorkers<W>(*this).run(threadCount_);
     } else {
         try {
@@ -618,7 +621,11 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
                 pushClue(i, position);
             }
             if (visited.contains(tuple)) continue;
-            runUnderFixedClues();
+            if (engine_ == SearchEngine::Hitting) {
+                if (!HittingBridge<W>::searchBranch(*this)) throw SearchInconsistency();
+            } else {
+                runUnderFixedClues();
+            }
             visited.mark(tuple);
 
             const std::int64_t done = visited.count();

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "search/SearchReport.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
@@ -56,7 +56,6 @@ class Drivers : public testing::Test {
   protected:
     void SetUp() override {
         RunSettings::reset();
-        buildExactCoverModel();
         directory_ = makeTempDirectory();
         base_ = directory_ + "/g";
     }

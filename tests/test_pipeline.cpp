@@ -8,7 +8,6 @@
 #include <regex>
 #include <string>
 
-#include "core/ExactCoverModel.h"
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -49,9 +48,7 @@ ProgramResult run(const std::string& program, const std::string& arguments,
 
 // The quick collection of the example grid, computed in this process.
 UnavoidableSetList quickSetsOfExample() {
-    RunSettings::reset();
-    buildExactCoverModel();
-    return computeUnavoidableSets(kExampleGrid, false).sets;
+    return computeUnavoidableSets(kExampleGrid, RuleSet::Standard, false).sets;
 }
 
 std::string braceLine(const UnavoidableSet& set) {
@@ -77,12 +74,19 @@ UnavoidableSet unionOf(const UnavoidableSet& a, const UnavoidableSet& b) {
 
 TEST(SweeperPipeline, QuickRunLeavesNoCacheFile) {
     const std::string directory = gridDirectory(std::string(kExampleGrid) + "\n");
+    // The hitting-set search takes every set; the classic one only as many
+    // as its mask has bits, and says so.
     const ProgramResult result = run("sweeper64", "g.txt 7 -uquick", directory);
     EXPECT_EQ(result.output,
               "Finding only a smaller collection of unavoidable sets (which is quicker).\n"
               "Found 222 unavoidable sets (26 of size 4 or 6).\n" +
-                  kMcn12 + note(64) + kNoSeven);
+                  kMcn12 + kNoSeven);
     EXPECT_EQ(result.exitStatus, 0);
+    const ProgramResult classic = run("sweeper64", "g.txt 7 -uquick -classic", directory);
+    EXPECT_EQ(classic.output,
+              "Finding only a smaller collection of unavoidable sets (which is quicker).\n"
+              "Found 222 unavoidable sets (26 of size 4 or 6).\n" +
+                  kMcn12 + note(64) + kNoSeven);
     EXPECT_FALSE(fileExists(directory + "/g.unav.txt"));
 }
 
@@ -93,7 +97,7 @@ TEST(SweeperPipeline, FullRunWritesTheCacheThatLaterRunsRead) {
               "Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n"
               "ssssuuuuddddooookkkkuuuu\n\n"
               "Found 365 unavoidable sets (26 of size 4 or 6).\n" +
-                  kMcn12 + note(64) + kNoSeven);
+                  kMcn12 + kNoSeven);
     ASSERT_TRUE(fileExists(directory + "/g.unav.txt"));
     // Every later run reads it, -uquick or not, whatever the width of the build.
     const std::pair<const char*, int> builds[] = {{"sweeper64", 64},
@@ -102,13 +106,14 @@ TEST(SweeperPipeline, FullRunWritesTheCacheThatLaterRunsRead) {
                                                   {"sweeper256", 256},
                                                   {"sweeper320", 320}};
     for (const auto& [program, additional] : builds) {
-        const ProgramResult again = run(program, "g.txt 7 -uquick", directory);
+        const ProgramResult again = run(program, "g.txt 7 -uquick -classic", directory);
         EXPECT_EQ(again.output, kRead365 + "Found 365 unavoidable sets (26 of size 4 or 6).\n" +
                                     kMcn12 + note(additional) + kNoSeven)
             << program;
     }
     // Under other rules the cache file is another one.
-    EXPECT_EQ(deriveCacheFileName(directory + "/g.txt"), directory + "/g.unav.txt");
+    EXPECT_EQ(deriveCacheFileName(directory + "/g.txt", RuleSet::Standard),
+              directory + "/g.unav.txt");
 }
 
 TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
@@ -151,38 +156,35 @@ TEST(ComputedSets, InMemoryComputationMatchesThePipelineAndPrintsNothing) {
     // Quick and full, on two grids: the same sets and count of small sets as
     // the programs' pipeline without a cache file, the chosen collection of
     // the programs, and not a character printed.
-    RunSettings::reset();
-    buildExactCoverModel();
     PipelineOptions noCache;
     noCache.useCacheFile = false;
+    QuietEvents quiet;
     for (const std::string& grid : {std::string(kExampleGrid), randomGrid(11)}) {
         for (const bool full : {false, true}) {
-            RunSettings::setFullUnavoidables(full);
+            RunConfig config;
+            config.fullUnavoidables = full;
+            const PreparedSets prepared = prepareUnavoidableSets(
+                grid.c_str(), "unused.txt", std::nullopt, config, noCache, quiet);
             testing::internal::CaptureStdout();
-            const PreparedSets prepared =
-                prepareUnavoidableSets(grid.c_str(), "unused.txt", std::nullopt, noCache);
-            testing::internal::GetCapturedStdout();
-            testing::internal::CaptureStdout();
-            const ComputedSets computed = computeUnavoidableSets(grid.c_str(), full);
+            const ComputedSets computed =
+                computeUnavoidableSets(grid.c_str(), RuleSet::Standard, full);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
             EXPECT_TRUE(computed.sets == prepared.sets) << grid << (full ? " full" : " quick");
             EXPECT_EQ(computed.sizeFourOrSix, prepared.sizeFourOrSix);
             EXPECT_EQ(computed.chosen, chooseDisjointCollection(prepared.sets));
         }
     }
-    RunSettings::reset();
 }
 
 TEST(ComputedSets, ExtraSetsJoinOnlyWhenUnavoidable) {
-    RunSettings::reset();
-    buildExactCoverModel();
     const UnavoidableSetList quick = quickSetsOfExample();
     // A union of two disjoint found sets is unavoidable but no finder gives it; a
     // duplicate of a found set and a single cell are dropped.
     const std::vector<int> chosen = chooseDisjointCollection(quick);
     const UnavoidableSet joined = unionOf(quick[chosen[0]], quick[chosen[1]]);
     const UnavoidableSetList extra = {joined, quick[3], makeUnavoidableSet({11})};
-    const ComputedSets computed = computeUnavoidableSets(kExampleGrid, false, extra);
+    const ComputedSets computed =
+        computeUnavoidableSets(kExampleGrid, RuleSet::Standard, false, extra);
     EXPECT_EQ(computed.sets.size(), quick.size() + 1);
     EXPECT_NE(std::find(computed.sets.begin(), computed.sets.end(), joined), computed.sets.end());
     EXPECT_EQ(computed.sizeFourOrSix, 26);
@@ -254,10 +256,8 @@ TEST(SetprobeReports, CacheBelongsToTheFirstAcceptedGrid) {
     run("setprobe", "g.txt -mcn", directory);
     UnavoidableSetList cached;
     ASSERT_GT(readSetFile(directory + "/g.unav.txt", cached), 0);
-    RunSettings::reset();
-    buildExactCoverModel();
     const std::size_t count = cached.size();
-    keepOnlyUnavoidable(cached, second.c_str());
+    keepOnlyUnavoidable(cached, second.c_str(), RuleSet::Standard);
     EXPECT_EQ(cached.size(), count);
 }
 

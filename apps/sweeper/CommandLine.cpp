@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "apps/common/OptionTable.h"
-#include "core/RunSettings.h"
 
 namespace {
 
@@ -62,7 +61,15 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "Error: number of clues of the branches must be a number.\n",
          "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"},
         {"-learn", ArgumentKind::None, 0, 0, "", "",
-         "-learn -- also prune the search with unavoidable sets learned on the way"},
+         "-learn -- also prune the search with unavoidable sets learned on the way\n"},
+        {"-classic", ArgumentKind::None, 0, 0, "", "",
+         "-classic -- search with the classic engine (-learn acts only there: the default "
+         "engine always learns)\n"},
+        {"-each", ArgumentKind::None, 0, 0, "", "",
+         "-each -- search every grid of the file, one JSON line per grid in\n"
+         "<base>-<n>-results.jsonl; run again to go on after a stop\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- write the result as JSON on standard output, messages on standard error"},
     };
     return commandLine;
 }
@@ -77,23 +84,31 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
     } else if (name == "-firstclues") {
         options.firstClues = number;
     } else if (name == "-x" || name == "-dg") {
-        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+        const RuleSet chosen = name == "-x" ? RuleSet::X : RuleSet::DG;
+        if (options.config.rules != RuleSet::Standard && options.config.rules != chosen)
             return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+        options.config.rules = chosen;
     } else if (name == "-random") {
         options.random = true;
         if (given.hasValue) options.randomSeconds = number;
     } else if (name == "-pseudos") {
-        RunSettings::setPseudos(true);
+        options.config.pseudos = true;
     } else if (name == "-uquick") {
-        RunSettings::setFullUnavoidables(false);
+        options.config.fullUnavoidables = false;
     } else if (name == "-stats") {
-        RunSettings::setStats(true);
+        options.config.stats = true;
     } else if (name == "-threads") {
         options.threads = number;
     } else if (name == "-branches") {
         options.branchDepth = number;
     } else if (name == "-learn") {
         options.learn = true;
+    } else if (name == "-classic") {
+        options.classic = true;
+    } else if (name == "-each") {
+        options.each = true;
+    } else if (name == "-json") {
+        options.json = true;
     }
     return std::nullopt;
 }
@@ -103,7 +118,6 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
 std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
                                            const std::string& program, SweeperOptions& options) {
     const ProgramCommandLine commandLine = sweeperCommandLine(program);
-    RunSettings::setFullUnavoidables(true);
     std::vector<std::string> plain;
     const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
     if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))
@@ -124,5 +138,11 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
         std::fflush(stdout);
         return 0;
     }
+    // Batch and JSON runs search in memory on the hitting-set engine,
+    // without prompts or branch lists.
+    if ((options.each || options.json) &&
+        (options.firstClues > 0 || options.random || options.branchDepth || options.classic))
+        return failWith("Error: -each and -json cannot be used with -firstclues, -random, "
+                        "-branches or -classic.\n");
     return std::nullopt;
 }
