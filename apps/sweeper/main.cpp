@@ -1,6 +1,7 @@
 // Entry point of the clue-search program. One source serves the five builds;
 // SWEEPER_MASK_WORDS (1..5) is the number of 64-bit words of the hitting-set
 // mask, and the program's name is "sweeper" followed by 64 times that.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
+#include "search/StopRequest.h"
 #include "unavoidables/GridUnavoidables.h"
 
 #ifndef SWEEPER_MASK_WORDS
@@ -42,6 +44,22 @@ int listBranches(const GridUnavoidables& unavoidables, int depth) {
     std::fputs("Error: the branch list could not be written to standard output.\n", stderr);
     return 1;
 }
+
+void requestStop(int signalNumber) {
+    StopRequest::request(signalNumber);
+}
+
+// From here on SIGINT and SIGTERM stop the search cleanly: it ends as an
+// incomplete search, with its summary, instead of dying half-way. Without
+// SA_RESTART, so that a prompt waiting for input is interrupted too.
+void stopSearchOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 } // namespace
 
 namespace {
@@ -66,6 +84,8 @@ int runSweeper(const SweeperOptions& options) {
         std::fflush(stdout);
     }
     sweeper.setThreadCount(resolveThreads(options.threads));
+    sweeper.setExternalSetFileName(options.externalFileName);
+    stopSearchOnSignals();
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
 }
 } // namespace
@@ -74,6 +94,9 @@ int main(int argc, char** argv) {
     const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
     SweeperOptions options;
     if (const auto status = parseSweeperCommandLine(argc, argv, program, options)) return *status;
+    // A file size limit (ulimit -f) must fail the write that crosses it, so
+    // that the run can say so and keep its file whole, not kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     int status = 1;
     try {
