@@ -67,6 +67,7 @@ ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string&
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
         auto& lines =
             name.find("-pseudo-") != std::string::npos ? run.pseudoLines : run.uniqueLines;
         for (const std::string& line : linesOf(readTextFile(entry.path().string())))
