@@ -292,7 +292,14 @@ TEST(SplitMerge, BadArgumentsAreRefused) {
         {"g.txt 13 2 " + sweeper + " -x", "not a valid completed grid"},
         // Below the MCN there is nothing to search.
         {"-d low g.txt 7 2 " + sweeper + " -dg", "There does not exist a 7"},
+        // The grid would be overwritten by the split's own files.
+        {"named/branches.txt 13 2 " + sweeper + " -dg",
+         "grid file 'branches.txt' has the name of one of the split's own files"},
+        {"named/split.conf 13 2 " + sweeper + " -dg", "has the name of one of the split's own files"},
     };
+    std::filesystem::create_directory(directory + "/named");
+    writeTextFile(directory + "/named/branches.txt", readTextFile(directory + "/g.txt"));
+    writeTextFile(directory + "/named/split.conf", readTextFile(directory + "/g.txt"));
     for (const auto& c : cases) {
         const ProgramResult result =
             runProgram("{ " + split + c.arguments + " 2>&1; }", "", directory);
@@ -304,7 +311,49 @@ TEST(SplitMerge, BadArgumentsAreRefused) {
         runProgram("{ " + sourcePath("tools/merge-search") + " . 2>&1; }", "", directory);
     EXPECT_EQ(notSplit.exitStatus, 1);
     EXPECT_NE(notSplit.output.find("holds no split search"), std::string::npos);
+
+    // Many branches: a warning that names a smaller depth, and the split goes on.
+    const ProgramResult many =
+        runProgram("{ " + split + "-d many g.txt 13 7 " + sweeper + " -dg 2>&1; }", "", directory);
+    EXPECT_EQ(many.exitStatus, 0) << many.output;
+    EXPECT_NE(many.output.find("split-search: warning: 110592 branches of depth 7, one job each; "
+                               "a smaller m gives fewer, longer jobs\n"),
+              std::string::npos)
+        << many.output;
     std::filesystem::remove_all(directory);
+}
+
+TEST(SplitMerge, FileNamesThatLookLikeOptionsAreSafe) {
+    // A grid file and a run directory whose names start with "-": every
+    // command of the scripts and the jobs takes them as names.
+    const std::string directory = makeTempDirectory();
+    writeTextFile(directory + "/-g.txt", readTextFile(sourcePath("tests/data/dg-grid.txt")));
+    const std::string sweeper = binaryPath("sweeper64");
+    const ProgramResult split = runProgram("{ " + sourcePath("tools/split-search") +
+                                               " -d -run -g.txt 11 1 " + sweeper + " -dg 2>&1; }",
+                                           "", directory);
+    ASSERT_EQ(split.exitStatus, 0) << split.output;
+    ASSERT_EQ(runProgram("sh ./-run/jobs.txt", "", directory).exitStatus, 0);
+    const ProgramResult merged =
+        runProgram("{ " + sourcePath("tools/merge-search") + " -run 2>&1; }", "", directory);
+    ASSERT_EQ(merged.exitStatus, 0) << merged.output;
+    EXPECT_NE(merged.output.find("No 11-puzzle exists for this grid (all puzzles were solved).\n"),
+              std::string::npos)
+        << merged.output;
+    EXPECT_TRUE(fileExists(directory + "/-run/-g-11-puzzles.dg.txt"));
+    EXPECT_NE(readTextFile(directory + "/-run/-g-11-summary.dg.json").find("\"complete\": true"),
+              std::string::npos);
+    std::filesystem::remove_all(directory);
+}
+
+TEST(SplitMerge, TheReadmeResumesWithResumeFailed) {
+    // GNU parallel's --resume skips the jobs that failed or were killed;
+    // --resume-failed runs them again, as the run above shows.
+    const std::string readme = readTextFile(sourcePath("README.md"));
+    EXPECT_NE(readme.find("parallel --joblog run17/joblog --resume-failed < run17/jobs.txt"),
+              std::string::npos);
+    EXPECT_EQ(readme.find("--resume <"), std::string::npos);
+    EXPECT_EQ(readme.find("`--resume` skips"), std::string::npos);
 }
 
 TEST(SplitMerge, BranchListLinesRunOneBranchEach) {
