@@ -16,8 +16,7 @@
 #include "search/ClueSweeper.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
-#include "unavoidables/PairAndRegionSets.h"
-#include "unavoidables/PatternSets.h"
+#include "unavoidables/UnavoidablePipeline.h"
 
 namespace {
 
@@ -42,20 +41,9 @@ const GridUnavoidables& quickSets(const std::string& grid) {
     static std::map<std::string, GridUnavoidables> cache;
     auto found = cache.find(grid);
     if (found != cache.end()) return found->second;
-    int digits[81], transposed[81];
-    for (int p = 0; p < 81; ++p)
-        digits[p] = grid[p] - '0';
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            transposed[9 * r + c] = digits[9 * c + r];
-    UnavoidableSetList list;
-    findPatternSets(digits, list, false);
-    findPatternSets(transposed, list, true);
-    findPairAndRegionSets(digits, list);
-    sortAndRemoveDuplicates(list);
-    keepOnlyUnavoidable(list, grid.c_str());
+    const ComputedSets computed = computeUnavoidableSets(grid.c_str(), false);
     GridUnavoidables& unavoidables = cache[grid];
-    unavoidables.assign(grid.c_str(), list, chooseDisjointCollection(list), 64);
+    unavoidables.assign(grid.c_str(), computed.sets, computed.chosen, 64);
     return unavoidables;
 }
 

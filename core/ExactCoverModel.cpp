@@ -2,6 +2,8 @@
 // column, digit by digit, so that each constraint's list comes out ascending.
 #include "core/ExactCoverModel.h"
 
+#include <cassert>
+
 namespace {
 ExactCoverModel processModel;
 }
@@ -10,8 +12,10 @@ void buildExactCoverModel(RuleSet rules, ExactCoverModel& model) {
     model = ExactCoverModel{};
     model.ruleSet = rules;
     model.constraintCount = 324;
-    if (rules == RuleSet::X) model.constraintCount += 18;
-    else if (rules == RuleSet::DG) model.constraintCount += 81;
+    if (rules == RuleSet::X)
+        model.constraintCount += 18;
+    else if (rules == RuleSet::DG)
+        model.constraintCount += 81;
 
     int candidate = 0;
     for (int r = 1; r <= 9; ++r)
@@ -39,8 +43,16 @@ void buildExactCoverModel(RuleSet rules, ExactCoverModel& model) {
             const int c = model.constraintsOf[k][s];
             model.candidatesOf[c][++model.candidateCountOf[c]] = k;
         }
+    // Exact cover: each constraint is met by exactly nine candidates, one per
+    // digit, cell or place of its unit.
+    for (int c = 1; c <= model.constraintCount; ++c)
+        assert(model.candidateCountOf[c] == 9);
 }
 
-void buildExactCoverModel() { buildExactCoverModel(RunSettings::ruleSet(), processModel); }
+void buildExactCoverModel() {
+    buildExactCoverModel(RunSettings::ruleSet(), processModel);
+}
 
-const ExactCoverModel& exactCoverModel() { return processModel; }
+const ExactCoverModel& exactCoverModel() {
+    return processModel;
+}

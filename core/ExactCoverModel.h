@@ -14,11 +14,11 @@ struct ExactCoverModel {
     static constexpr int kMaxConstraints = 405;
 
     RuleSet ruleSet = RuleSet::Standard;
-    int constraintCount = 0;                      // 324, 342 or 405
-    int constraintsOf[kCandidates + 1][7] = {};   // per candidate, in slot order
-    int constraintCountOf[kCandidates + 1] = {};  // 4..6 per candidate
-    int candidatesOf[kMaxConstraints + 1][10] = {};  // 1-based lists of 9
-    int candidateCountOf[kMaxConstraints + 1] = {};  // 9, or 0 beyond the count
+    int constraintCount = 0;                        // 324, 342 or 405
+    int constraintsOf[kCandidates + 1][7] = {};     // per candidate, in slot order
+    int constraintCountOf[kCandidates + 1] = {};    // 4..6 per candidate
+    int candidatesOf[kMaxConstraints + 1][10] = {}; // 1-based lists of 9
+    int candidateCountOf[kMaxConstraints + 1] = {}; // 9, or 0 beyond the count
 };
 
 // Fills a model for the given rule set, overwriting all earlier content.
@@ -30,6 +30,11 @@ void buildExactCoverModel();
 // The process-wide model read by the solution counter.
 const ExactCoverModel& exactCoverModel();
 
-// Cell geometry shared by the counters and the rule checks.
-inline int boxOf(int row, int column) { return column / 3 + 3 * (row / 3); }  // 0-based
-inline int groupOf(int row, int column) { return row % 3 + 3 * (column % 3); }  // 0-based
+// Cell geometry shared by the counters and the rule checks: the box and the
+// disjoint group 0..8 of a cell, from its 0-based row and column.
+inline int boxOf(int row, int column) {
+    return column / 3 + 3 * (row / 3);
+}
+inline int groupOf(int row, int column) {
+    return row % 3 + 3 * (column % 3);
+}

@@ -73,11 +73,19 @@ inline void foldThreeCounters(Bands oneA, Bands twoA, Bands oneB, Bands twoB, Ba
 // the three bands.
 // GCC and clang spell the constant lane shuffle differently.
 #if defined(__clang__)
-Bands nextBand(Bands v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); }
-Bands bandAfterNext(Bands v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); }
+Bands nextBand(Bands v) {
+    return __builtin_shufflevector(v, v, 1, 2, 0, 3);
+}
+Bands bandAfterNext(Bands v) {
+    return __builtin_shufflevector(v, v, 2, 0, 1, 3);
+}
 #else
-Bands nextBand(Bands v) { return __builtin_shuffle(v, Lanes{1, 2, 0, 3}); }
-Bands bandAfterNext(Bands v) { return __builtin_shuffle(v, Lanes{2, 0, 1, 3}); }
+Bands nextBand(Bands v) {
+    return __builtin_shuffle(v, Lanes{1, 2, 0, 3});
+}
+Bands bandAfterNext(Bands v) {
+    return __builtin_shuffle(v, Lanes{2, 0, 1, 3});
+}
 #endif
 
 // From the cells x open to one digit (placed cells included), the unplaced

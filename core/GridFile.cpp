@@ -3,6 +3,8 @@
 #include "core/GridFile.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "core/ExactCoverModel.h"
 
@@ -26,7 +28,7 @@ int nextLineCharacter(std::FILE* file) {
     return ch;
 }
 
-}  // namespace
+} // namespace
 
 bool readGridFile(const std::string& fileName, char gridText[82]) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
@@ -94,5 +96,15 @@ bool isValidCompletedGrid(const char* gridText, RuleSet rules) {
             seen[units[u]] |= bit;
         }
     }
+    return true;
+}
+
+bool isRegularFile(const std::string& fileName) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) return false;
+    const std::string path = std::filesystem::absolute(fileName, error).lexically_normal().string();
+    if (error) return false;
+    for (const char* folder : {"/dev/", "/proc/", "/sys/"})
+        if (path.rfind(folder, 0) == 0) return false;
     return true;
 }

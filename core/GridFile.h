@@ -15,3 +15,10 @@ bool readGridFile(const std::string& fileName, char gridText[82]);
 // every row, column and box holds each digit once, and so do both diagonals
 // under Sudoku-X and the nine disjoint groups under Sudoku-DG.
 bool isValidCompletedGrid(const char* gridText, RuleSet rules);
+
+// True when the name leads (through any links) to a regular file outside the
+// system's device and process folders (/dev, /proc, /sys). Grid files that
+// are not (a pipe, /dev/stdin even when it is redirected from a file, a
+// device) get no cache file beside them: the name says nothing about the grid
+// that comes through it, and no cache belongs in those folders.
+bool isRegularFile(const std::string& fileName);

@@ -8,6 +8,11 @@
 
 enum class RuleSet { Standard, X, DG };
 
+// "standard", "x" or "dg": the rule set as machine-readable records name it.
+inline const char* ruleName(RuleSet rules) {
+    return rules == RuleSet::X ? "x" : rules == RuleSet::DG ? "dg" : "standard";
+}
+
 class RunSettings {
 public:
     static bool xRules() { return (word_ & kXRules) != 0; }

@@ -19,21 +19,30 @@ int chosenConstraint[kLevels];
 int choiceIndex[kLevels];
 int limit = 2;
 
-}  // namespace
+} // namespace
 
-void setSolutionLimitThree() { limit = 3; }
-void setSolutionLimitTwo() { limit = 2; }
-int solutionLimit() { return limit; }
+void setSolutionLimitThree() {
+    limit = 3;
+}
+void setSolutionLimitTwo() {
+    limit = 2;
+}
+int solutionLimit() {
+    return limit;
+}
 
 int countSolutions(const char* puzzle) {
     const ExactCoverModel& model = exactCoverModel();
     const int constraintCount = model.constraintCount;
 
     for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) givenDigit[r + 1][c + 1] = puzzle[9 * r + c] - '0';
+        for (int c = 0; c < 9; ++c)
+            givenDigit[r + 1][c + 1] = puzzle[9 * r + c] - '0';
 
-    for (int& count : coveredCount) count = 0;
-    for (int& count : blockedCount) count = 0;
+    for (int& count : coveredCount)
+        count = 0;
+    for (int& count : blockedCount)
+        count = 0;
     int clueCount = 0;
 
     for (int position = 0; position < 81; ++position) {
@@ -50,7 +59,8 @@ int countSolutions(const char* puzzle) {
         }
     }
 
-    for (int c = 0; c <= ExactCoverModel::kMaxConstraints; ++c) selectableCount[c] = 0;
+    for (int c = 0; c <= ExactCoverModel::kMaxConstraints; ++c)
+        selectableCount[c] = 0;
     for (int c = 1; c <= constraintCount; ++c)
         for (int i = 1; i <= model.candidateCountOf[c]; ++i)
             if (blockedCount[model.candidatesOf[c][i]] == 0) ++selectableCount[c];
@@ -93,7 +103,8 @@ int countSolutions(const char* puzzle) {
             const int c = chosenConstraint[level];
             const int listSize = model.candidateCountOf[c];
             int index = choiceIndex[level] + 1;
-            while (index <= listSize && blockedCount[model.candidatesOf[c][index]] != 0) ++index;
+            while (index <= listSize && blockedCount[model.candidatesOf[c][index]] != 0)
+                ++index;
             choiceIndex[level] = index;
             if (index > listSize) {
                 step = Step::Backtrack;

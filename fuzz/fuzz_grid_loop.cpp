@@ -6,10 +6,12 @@
 // of random length, ended by a backslash and one more character), then the
 // grid file. Options: bit 0 -mcn, bit 1 -p, bits 2-3 the rules (1 -x,
 // 2 -dg), bit 4 the full collection (template search and cache write; slow,
-// so off unless asked), bit 5 a cache file present, bit 6 an external file.
+// so off unless asked), bit 5 a cache file present, bit 6 an external file,
+// bit 7 a sidecar that vouches for the cache as the first line's (so that the
+// cache's bytes are read).
 //
-// What must hold: no crash, overrun or hang; the status is 1 exactly for a
-// grid file with no line at all, 0 otherwise.
+// What must hold: no crash, overrun or hang; the status is 0 exactly when
+// some line of the grid file holds a valid grid, 1 otherwise.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -20,8 +22,28 @@
 #include "FuzzSupport.h"
 #include "apps/setprobe/ProbeRun.h"
 #include "core/ExactCoverModel.h"
+#include "core/GridFile.h"
 #include "core/RunSettings.h"
+#include "unavoidables/CacheFile.h"
 #include "unavoidables/SetFile.h"
+
+namespace {
+
+// Whether a line of the grid file begins with a valid completed grid.
+bool holdsValidGrid(const std::string& gridBytes) {
+    std::size_t start = 0;
+    while (start < gridBytes.size()) {
+        std::size_t end = gridBytes.find('\n', start);
+        if (end == std::string::npos) end = gridBytes.size();
+        if (end - start >= 81 &&
+            isValidCompletedGrid(gridBytes.substr(start, 81).c_str(), RunSettings::ruleSet()))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceStandardOutput();
@@ -49,7 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string cacheName = deriveCacheFileName(options.gridFileName);
     std::error_code ignored;
     std::filesystem::remove(cacheName, ignored);
+    std::filesystem::remove(cacheSidecarName(cacheName), ignored);
     if (flags & 32) writeBytes(cacheName, cacheBytes);
+    if ((flags & 128) && gridBytes.size() >= 81) {
+        UnavoidableSetList sets;
+        const int lines = readSetText(cacheBytes, sets);
+        char checksum[17];
+        std::snprintf(checksum, sizeof checksum, "%016llx",
+                      static_cast<unsigned long long>(cacheChecksum(cacheBytes)));
+        const char* rulesName = rules == 1 ? "x" : rules == 2 ? "dg" : "standard";
+        writeBytes(cacheSidecarName(cacheName), "grid " + gridBytes.substr(0, 81) + "\nrules " +
+                                                    rulesName + "\nsets " + std::to_string(lines) +
+                                                    "\nchecksum " + checksum + "\n");
+    }
     if (flags & 64) {
         options.externalFileName = scratchPath("external.txt");
         writeBytes(*options.externalFileName, externalBytes);
@@ -61,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(gridFile != nullptr);
     const int status = runGridLoop(gridFile, options);
     std::fclose(gridFile);
-    fuzzCheck(status == (gridBytes.empty() ? 1 : 0));
+    fuzzCheck(status == (holdsValidGrid(gridBytes) ? 0 : 1));
     std::filesystem::remove(cacheName, ignored);
+    std::filesystem::remove(cacheSidecarName(cacheName), ignored);
     return 0;
 }

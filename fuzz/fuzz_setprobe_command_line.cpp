@@ -2,8 +2,8 @@
 // is the argument vector after the program name.
 //
 // What must hold: the run ends with status -1 (usage text or an option
-// error), or goes on with the grid file named first, at most one of -p and
-// -mcn and at most one of -x and -dg.
+// error) or 0 (help, version), or goes on with a grid file among the
+// arguments, at most one of -p and -mcn and at most one of -x and -dg.
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -23,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
     fuzzCheck(!RunSettings::pseudos() && !RunSettings::stats());
     if (status) {
-        fuzzCheck(*status == -1);
+        fuzzCheck(*status == -1 || *status == 0);
         return 0;
     }
     fuzzCheck(arguments.argc() >= 2);
-    fuzzCheck(options.gridFileName == arguments.arguments[1]);
+    bool named = false;
+    for (int i = 1; i < arguments.argc(); ++i)
+        named = named || options.gridFileName == arguments.argv()[i];
+    fuzzCheck(named);
     fuzzCheck(!(options.printAll && options.mcnOnly));
     return 0;
 }

@@ -1,8 +1,10 @@
 // Fuzz target of the clue search's command line: the input, split at NUL
 // bytes, is the argument vector after the program name.
 //
-// What must hold: the run ends with status 0 or -1, or goes on with a clue
-// target of 7..30, a solve percentage of 0..100 and at most one of -x and -dg.
+// What must hold: the run ends with status 0 or -1, or goes on with a grid
+// file among the arguments, a clue target of 7..30, a solve percentage of
+// 0..100, no negative count of first clues or threads and at most one of -x
+// and -dg.
 #include <cstdint>
 
 #include "FuzzSupport.h"
@@ -23,11 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
     if (status) {
         fuzzCheck(*status == 0 || *status == -1);
-        fuzzCheck(arguments.argc() >= 3 || *status == 0);
         return 0;
     }
     fuzzCheck(arguments.argc() >= 3);
-    fuzzCheck(options.gridFileName == arguments.arguments[1]);
+    bool named = false;
+    for (int i = 1; i < arguments.argc(); ++i)
+        named = named || options.gridFileName == arguments.argv()[i];
+    fuzzCheck(named);
+    fuzzCheck(options.firstClues >= 0 && options.threads >= 0);
     fuzzCheck(options.clueTarget >= 7 && options.clueTarget <= 30);
     fuzzCheck(options.solvePercent >= 0 && options.solvePercent <= 100);
     return 0;

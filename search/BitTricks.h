@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Bit p of a 96-bit cell set.
 inline bool hasCellBit(const std::uint32_t words[3], int position) {
@@ -26,4 +27,17 @@ inline int lowestZeroBitOfWord(std::uint64_t word, const std::uint8_t* lowestZer
         base += 16;
     }
     return base + lowestZeroOf16[quarter];
+}
+
+// The table lowestZeroBitOfWord reads: 65536 entries, entry v the index 0..16
+// of the lowest zero bit of the 16-bit value v (16 for 0xFFFF).
+inline std::vector<std::uint8_t> lowestZeroBitTable() {
+    std::vector<std::uint8_t> table(65536);
+    for (int value = 0; value < 65536; ++value) {
+        int bit = 0;
+        while (bit < 16 && ((value >> bit) & 1))
+            ++bit;
+        table[value] = static_cast<std::uint8_t>(bit);
+    }
+    return table;
 }

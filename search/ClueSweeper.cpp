@@ -100,17 +100,6 @@ void addPosition(CellSet& cells, int position) {
     cells.words[position >> 5] |= 1u << (position & 31);
 }
 
-std::vector<std::uint8_t> lowestZeroBitTable() {
-    std::vector<std::uint8_t> table(65536);
-    for (int value = 0; value < 65536; ++value) {
-        int bit = 0;
-        while (bit < 16 && ((value >> bit) & 1))
-            ++bit;
-        table[value] = static_cast<std::uint8_t>(bit);
-    }
-    return table;
-}
-
 } // namespace
 
 template <int W>
@@ -445,20 +434,29 @@ template <int W> void ClueSweeper<W>::testPseudoPuzzles(const FoundPuzzle& uniqu
 
 template <int W> void ClueSweeper<W>::reportProgress() {
     if (!printsProgress_) return;
-    if (progressDone_ > 0) {
+    if (progressDone_ > 0 && progress_.due(progressDone_ == progressTotal_ - 1)) {
         const long double elapsed = searchTimer_.seconds();
         const float toFinish =
             static_cast<float>(elapsed * static_cast<long double>(progressTotal_ - progressDone_) /
                                static_cast<long double>(progressDone_));
-        say(progressLine(progressDone_, progressTotal_, counts_, RunSettings::pseudos(),
-                         static_cast<long long>(toFinish)));
-        if (RunSettings::stats()) printSolverStatistics();
+        ProgressStatus status;
+        status.percentDone = 100.0 * static_cast<double>(progressDone_) /
+                             static_cast<double>(progressTotal_);
+        status.elapsedSeconds = elapsed;
+        status.generated = counts_.generated;
+        status.secondsToFinish = static_cast<long long>(toFinish);
+        progress_.print(progressLine(progressDone_, progressTotal_, counts_, RunSettings::pseudos(),
+                                     status.secondsToFinish),
+                        status, statisticsText());
     }
     ++progressDone_;
 }
 
-template <int W> void ClueSweeper<W>::printSolverStatistics() const {
-    say(solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds()));
+template <int W> std::string ClueSweeper<W>::statisticsText() const {
+    if (!RunSettings::stats()) return "";
+    const std::string line =
+        solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds());
+    return progress_.mode() == ProgressMode::InPlace ? inPlaceStatistics(line) : line;
 }
 
 template <int W> void ClueSweeper<W>::runUnderFixedClues() {
@@ -521,7 +519,7 @@ SearchSummary ClueSweeper<W>::summaryOf(const OutputNames& names,
     summary.quickSets = !RunSettings::fullUnavoidables();
     summary.externalSets = externalSetFileName_;
     summary.learn = learn_;
-    summary.threads = threadsRan_;
+    summary.threads = workersRan_;
     summary.branch = fixedCells;
     for (std::size_t i = 0; i < fixedCells.size(); ++i) {
         const SearchSet& set = sets_[i];
@@ -644,11 +642,10 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
 
     searchTimer_.start();
     SearchEnd end = SearchEnd::Complete;
-    threadsRan_ = 1;
+    workersRan_ = 1;
     if (threadCount_ > 1 && progressTotal_ > 1) {
         SearchWorkers<W> workers(*this);
         const bool consistent = workers.run(threadCount_);
-        threadsRan_ = workers.workerCount();
         end = !consistent        ? SearchEnd::Inconsistent
               : workers.stopped() ? SearchEnd::Stopped
                                   : SearchEnd::Complete;
@@ -662,9 +659,12 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
         }
     }
     searchTimer_.stop();
+    progress_.finish();
     if (end != SearchEnd::Complete || !commitOutput(names, fixedCells, false))
         return endIncomplete(end, names, fixedCells, false);
 
+    if (reportWorkers_)
+        sayf("The search ran on %d worker thread%s.\n", workersRan_, workersRan_ == 1 ? "" : "s");
     say("\nFinished.  Total computation time was " +
         formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
     if (fixedCount > 0) {
@@ -712,10 +712,11 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
     if (!openPuzzleFiles(names)) return 1;
 
     searchTimer_.start();
-    threadsRan_ = 1;
+    workersRan_ = 1;
     SearchEnd end = SearchEnd::Complete;
+    bool timeUp = false; // -random <seconds>: the time bound was reached
     try {
-        while (4 * visited.count() < tupleCount) {
+        while (4 * visited.count() < tupleCount && !timeUp) {
             stopIfAsked();
             resetBranch();
             // Mixed radix, set 0 the most significant digit.
@@ -732,24 +733,40 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
 
             const std::int64_t done = visited.count();
             const long double elapsed = searchTimer_.seconds();
+            timeUp = randomSeconds_ > 0 && elapsed >= randomSeconds_;
+            if (!progress_.due(timeUp || 4 * done >= tupleCount)) continue;
             const float estimate = static_cast<float>(
                 elapsed * static_cast<long double>(tupleCount) / static_cast<long double>(done));
             const double share = static_cast<double>(done) / static_cast<double>(tupleCount) * 100;
-            say(randomProgressLine(share, counts_, RunSettings::pseudos(),
-                                   static_cast<long long>(estimate)));
-            if (RunSettings::stats()) printSolverStatistics();
+            ProgressStatus status;
+            status.percentDone = share;
+            status.elapsedSeconds = elapsed;
+            status.generated = counts_.generated;
+            status.secondsToFinish = static_cast<long long>(estimate);
+            status.estimateLabel = "ET for full search";
+            progress_.print(randomProgressLine(share, counts_, RunSettings::pseudos(),
+                                               status.secondsToFinish),
+                            status, statisticsText());
         }
     } catch (const SearchInconsistency&) {
         end = SearchEnd::Inconsistent;
     } catch (const SearchStopped&) {
         end = SearchEnd::Stopped;
     }
+    progress_.finish();
     resetBranch();
     if (end != SearchEnd::Complete || !commitOutput(names, {}, true))
         return endIncomplete(end, names, {}, true);
 
-    say("\nFinished searching 25% of tuples randomly.\nTotal computation time was " +
-        formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
+    if (timeUp)
+        sayf("\nStopped after the time limit of %d seconds, having searched %.3f%% of tuples "
+             "randomly.\nTotal computation time was %s.\n",
+             randomSeconds_,
+             static_cast<double>(visited.count()) / static_cast<double>(tupleCount) * 100,
+             formatDuration(static_cast<long long>(searchTimer_.seconds())).c_str());
+    else
+        say("\nFinished searching 25% of tuples randomly.\nTotal computation time was " +
+            formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
     if (learn_) say(learnedPruningLine(learnPrunes()));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          names.unique.c_str(), names.pseudo.c_str());

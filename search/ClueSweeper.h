@@ -27,6 +27,7 @@
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
 #include "search/LearnedSets.h"
+#include "search/ProgressPrinter.h"
 #include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
 #include "search/SearchSummary.h"
@@ -107,8 +108,19 @@ template <int W> class ClueSweeper {
     // With several threads the observers are called from all of them at once.
     void setCandidateObserver(CandidateObserver observer) { observer_ = std::move(observer); }
     // Worker threads of the exhaustive driver (1, the default, searches on
-    // the calling thread); the random driver always uses one.
-    void setThreadCount(int threadCount) { threadCount_ = threadCount < 1 ? 1 : threadCount; }
+    // the calling thread); the random driver always uses one. With
+    // reportWorkers the exhaustive report says how many threads ran.
+    void setThreadCount(int threadCount, bool reportWorkers = false) {
+        threadCount_ = threadCount < 1 ? 1 : threadCount;
+        reportWorkers_ = reportWorkers;
+    }
+    // Worker threads that ran the last exhaustive search (1 on the calling thread).
+    int workersRan() const { return workersRan_; }
+    // How progress is printed: every line (default), paced or in place.
+    void setProgressMode(ProgressMode mode) { progress_.setMode(mode); }
+    // -random <seconds>: the random driver ends its estimate after this time
+    // (0: only when a quarter of the tuples has been searched).
+    void setRandomSeconds(int seconds) { randomSeconds_ = seconds < 0 ? 0 : seconds; }
     // Replaces the clock seed of prepare, for runs that must repeat.
     void seedRandom(unsigned seed) { random_.seed(seed); }
     // The leaf filter (on by default): a candidate that misses a learned set
@@ -192,7 +204,9 @@ template <int W> class ClueSweeper {
     // files closed, the report of an incomplete search. Returns the status, 1.
     int endIncomplete(SearchEnd end, const OutputNames& names, const std::vector<int>& fixedCells,
                       bool random);
-    void printSolverStatistics() const;
+    // The solver statistics that follow a progress report under -stats
+    // (empty without it), in the form of the progress mode.
+    std::string statisticsText() const;
 
     const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
     FastCounter counter_{RuleSet::Standard};          // leaf counter; rules set in prepare
@@ -229,7 +243,10 @@ template <int W> class ClueSweeper {
     int threadCount_ = 1;                  // workers of the exhaustive driver
     bool printsProgress_ = true;           // false in a worker: the driver reports
     long double workerSolverSeconds_ = 0;  // counter time of the workers, when threaded
-    int threadsRan_ = 1;                   // workers of the last search
+    int workersRan_ = 1;                   // threads that ran the exhaustive search
+    bool reportWorkers_ = false;           // the report names workersRan
+    ProgressPrinter progress_;             // pace and form of the progress reports
+    int randomSeconds_ = 0;                // time bound of the random driver, 0 = none
     std::optional<std::string> externalSetFileName_; // -unav, for the summary
 
     LearnedSets learned_;                // sets the leaf test found on the way

@@ -27,3 +27,9 @@ std::string formatDuration(long long seconds) {
                   (seconds % 86400) / 3600, (seconds % 86400 % 3600) / 60);
     return text;
 }
+
+std::string formatDurationWithSeconds(long long seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, " %02llds", seconds % 60);
+    return formatDuration(seconds) + text;
+}

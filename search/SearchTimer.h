@@ -24,3 +24,6 @@ private:
 // Days, hours and minutes of a whole number of seconds; the seconds below a
 // whole minute are dropped.
 std::string formatDuration(long long seconds);
+
+// The same with the seconds: "%dd %02dh %02dm %02ds".
+std::string formatDurationWithSeconds(long long seconds);

@@ -46,7 +46,7 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
     }
     if (threads.empty()) {
         // Not even one thread: the calling thread searches as a single one would.
-        workerCount_ = 1;
+        owner.workersRan_ = 1;
         try {
             owner.runUnderFixedClues();
         } catch (const SearchInconsistency&) {
@@ -71,6 +71,7 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
     }
     for (std::thread& thread : threads)
         thread.join();
+    owner.workersRan_ = static_cast<int>(threads.size());
 
     const Published sum = sumOfWorkers();
     owner.counts_ = sum.counts;
@@ -139,27 +140,32 @@ void SearchWorkers<W>::pushBranch(ClueSweeper<W>& worker, std::int64_t branch) c
 
 template <int W>
 void SearchWorkers<W>::reportFinished(std::int64_t& reported, std::int64_t finished,
-                                      const Published& sum) const {
+                                      const Published& sum) {
     // As in a single-threaded search, a line for each of branches 1 to
     // total - 1 finished; with several finished at once they share the counts.
     for (; reported < finished; ++reported) {
         const std::int64_t done = reported + 1;
-        if (done >= branchCount_) continue;
+        if (done >= branchCount_ || !owner_.progress_.due(done == branchCount_ - 1)) continue;
         const long double elapsed = owner_.searchTimer_.seconds();
         const float toFinish =
             static_cast<float>(elapsed * static_cast<long double>(branchCount_ - done) /
                                static_cast<long double>(done));
-        const std::string line =
-            progressLine(done, branchCount_, sum.counts, RunSettings::pseudos(),
-                         static_cast<long long>(toFinish));
-        std::fputs(line.c_str(), stdout);
+        ProgressStatus status;
+        status.percentDone = 100.0 * static_cast<double>(done) / static_cast<double>(branchCount_);
+        status.elapsedSeconds = elapsed;
+        status.generated = sum.counts.generated;
+        status.secondsToFinish = static_cast<long long>(toFinish);
         // The solver's share of the time all workers had.
-        if (RunSettings::stats())
-            std::fputs(
-                solverStatisticsLine(sum.puzzlesSolved, sum.solverSeconds, elapsed * workerCount_)
-                    .c_str(),
-                stdout);
-        std::fflush(stdout);
+        std::string statistics;
+        if (RunSettings::stats()) {
+            statistics =
+                solverStatisticsLine(sum.puzzlesSolved, sum.solverSeconds, elapsed * workerCount_);
+            if (owner_.progress_.mode() == ProgressMode::InPlace)
+                statistics = inPlaceStatistics(statistics);
+        }
+        owner_.progress_.print(progressLine(done, branchCount_, sum.counts, RunSettings::pseudos(),
+                                            status.secondsToFinish),
+                               status, statistics);
     }
 }
 

@@ -35,7 +35,6 @@ template <int W> class SearchWorkers {
     // True when the search stopped early (SearchStopped in a worker): the
     // other workers stop too, and the counts are those of the work done.
     bool stopped() const { return stopped_; }
-    int workerCount() const { return workerCount_; }
 
   private:
     // What a worker has done so far, as of the last branch it finished.
@@ -49,7 +48,7 @@ template <int W> class SearchWorkers {
     // Pushes the clues of branch number `branch` onto the worker's stack.
     void pushBranch(ClueSweeper<W>& worker, std::int64_t branch) const;
     // Prints the progress lines of the branches finished since the last call.
-    void reportFinished(std::int64_t& reported, std::int64_t finished, const Published& sum) const;
+    void reportFinished(std::int64_t& reported, std::int64_t finished, const Published& sum);
     Published sumOfWorkers() const;
 
     ClueSweeper<W>& owner_;

@@ -8,26 +8,23 @@
 #include <string>
 #include <unordered_set>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "search/ClueMask.h"
 #include "search/ClueSweeper.h"
 #include "search/FoundPuzzle.h"
 #include "search/PuzzleFile.h"
 #include "search/VisitedTuples.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-std::vector<std::uint8_t> lowestZeroTable() {
-    std::vector<std::uint8_t> table(65536);
-    for (int value = 0; value < 65536; ++value) {
-        int bit = 0;
-        while (bit < 16 && ((value >> bit) & 1))
-            ++bit;
-        table[value] = static_cast<std::uint8_t>(bit);
-    }
-    return table;
+// The lowest zero bit found bit by bit: the reference for the table search.
+template <int W> int lowestZeroBitOneByOne(const ClueMask<W>& mask) {
+    int bit = 0;
+    while (bit < ClueMask<W>::kBits && mask.testBit(bit))
+        ++bit;
+    return bit;
 }
 
 // A mask of W words with bits 0..count-1 set.
@@ -41,7 +38,7 @@ template <int W> ClueMask<W> lowBits(int count) {
 } // namespace
 
 TEST(ClueMask, LowestZeroBitAcrossHalvesAndWords) {
-    const std::vector<std::uint8_t> table = lowestZeroTable();
+    const std::vector<std::uint8_t> table = lowestZeroBitTable();
     // Each count of low bits set exercises one path of the halving search.
     for (int count : {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 63}) {
         EXPECT_EQ(lowBits<1>(count).lowestZeroBit(table.data()), count) << count;
@@ -55,6 +52,20 @@ TEST(ClueMask, LowestZeroBitAcrossHalvesAndWords) {
     ClueMask<2> holes = lowBits<2>(100);
     holes.words[0] &= ~(std::uint64_t{1} << 40);
     EXPECT_EQ(holes.lowestZeroBit(table.data()), 40);
+}
+
+TEST(ClueMask, LowestZeroBitEqualsTheBitByBitSearchForEverySixteenBitValue) {
+    // Each 16-bit value in each quarter of the second word, with the bits
+    // below it all set: every entry of the table, on every path of the search.
+    const std::vector<std::uint8_t> table = lowestZeroBitTable();
+    for (int quarter = 0; quarter < 4; ++quarter)
+        for (std::uint64_t value = 0; value < 65536; ++value) {
+            ClueMask<2> mask;
+            mask.words[0] = ~std::uint64_t{0};
+            mask.words[1] = (value << (16 * quarter)) | ((std::uint64_t{1} << (16 * quarter)) - 1);
+            ASSERT_EQ(mask.lowestZeroBit(table.data()), lowestZeroBitOneByOne(mask))
+                << "quarter " << quarter << ", value " << value;
+        }
 }
 
 TEST(ClueMask, BitsOrAndCopy) {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "FinderChecks.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
 
@@ -194,9 +194,7 @@ TEST(MaxDisjointCollection, BitSearchReturnsThePlainSearchCollectionOnRandomGrap
 }
 
 TEST(MaxDisjointCollection, BitSearchReturnsThePlainSearchCollectionOnGoldenSets) {
-    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
-    if (path.empty()) GTEST_SKIP() << "shared data folder not present";
-    const std::vector<finder_checks::GoldenGrid> grids = finder_checks::readGoldenGrids(path);
+    const std::vector<finder_checks::GoldenGrid>& grids = finder_checks::goldenGrids();
     ASSERT_EQ(grids.size(), 100u);
     // Every fourth grid: the plain search on some 900 sets is slow under the
     // sanitizers.

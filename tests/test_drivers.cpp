@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleFile.h"
 #include "search/SearchReport.h"
 #include "search/StopRequest.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {

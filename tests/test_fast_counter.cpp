@@ -276,14 +276,13 @@ TEST(FastCounter, AgreesWithReferenceOnGeneratedPuzzles) {
 }
 
 TEST(FastCounter, AgreesWithReferenceOnSharedPuzzles) {
-    const std::string puzzlePath = sharedDataPath("puzzles17.txt");
-    if (puzzlePath.empty()) GTEST_SKIP() << "shared data folder absent";
     useRules(RuleSet::Standard);
     FastCounter counter(RuleSet::Standard);
     Outcomes outcomes;
-    const auto puzzles17 = readPuzzles(puzzlePath, 2000);
-    const auto solutions17 = readPuzzles(sharedDataPath("puzzles17-solutions.txt"), 2000);
-    ASSERT_EQ(puzzles17.size(), solutions17.size());
+    const auto puzzles17 = readPuzzles(testDataPath("puzzles17.txt"), 2000);
+    const auto solutions17 = readPuzzles(testDataPath("puzzles17-solutions.txt"), 2000);
+    ASSERT_EQ(puzzles17.size(), 2000u);
+    ASSERT_EQ(solutions17.size(), 2000u);
     for (std::size_t i = 0; i < puzzles17.size(); ++i) {
         expectAgreement(counter, puzzles17[i], solutions17[i], outcomes);
         // With one clue less the leaf test has something to find.
@@ -292,9 +291,9 @@ TEST(FastCounter, AgreesWithReferenceOnSharedPuzzles) {
         expectAgreement(counter, fewer, solutions17[i], outcomes);
         if (HasFatalFailure()) return;
     }
-    for (const char* name :
-         {"puzzles-nearmiss-100000.txt", "puzzles-multi-10000.txt", "puzzles-hardest-375.txt"})
-        for (const std::string& puzzle : readPuzzles(sharedDataPath(name), 1000)) {
+    for (const char* name : {"puzzles-nearmiss-first-1000.txt", "puzzles-multi-first-1000.txt",
+                             "puzzles-hardest-375.txt"})
+        for (const std::string& puzzle : readPuzzles(testDataPath(name), 1000)) {
             char grid[81];
             ASSERT_TRUE(counter.findCompletion(puzzle.c_str(), grid)) << puzzle;
             expectAgreement(counter, puzzle, std::string(grid, 81), outcomes);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {

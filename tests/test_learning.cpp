@@ -19,16 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "search/ClueSweeper.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
-#include "unavoidables/PairAndRegionSets.h"
-#include "unavoidables/PatternSets.h"
+#include "unavoidables/UnavoidablePipeline.h"
 
 namespace {
 
@@ -65,20 +64,8 @@ std::string minimalPuzzle(const std::string& grid, unsigned seed) {
 }
 
 void buildSets(Fixture& fixture) {
-    int digits[81], transposed[81];
-    for (int p = 0; p < 81; ++p)
-        digits[p] = fixture.grid[p] - '0';
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            transposed[9 * r + c] = digits[9 * c + r];
-    UnavoidableSetList list;
-    findPatternSets(digits, list, false);
-    findPatternSets(transposed, list, true);
-    findPairAndRegionSets(digits, list);
-    sortAndRemoveDuplicates(list);
-    keepOnlyUnavoidable(list, fixture.grid.c_str());
-    ASSERT_TRUE(
-        fixture.sets.assign(fixture.grid.c_str(), list, chooseDisjointCollection(list), 64));
+    const ComputedSets computed = computeUnavoidableSets(fixture.grid.c_str(), false);
+    ASSERT_TRUE(fixture.sets.assign(fixture.grid.c_str(), computed.sets, computed.chosen, 64));
 }
 
 // The fixtures, built once per rule set: the 17-clue grid with its public

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <random>
 
-#include "FinderChecks.h"
 #include "support/BruteForce.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/PatternSets.h"
@@ -80,9 +80,7 @@ TEST(FindPairAndRegionSets, RandomGridsGiveDistinctMinimalSetsOnly) {
 }
 
 TEST(FindPairAndRegionSets, EverySetIsAGoldenMinimalSet) {
-    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
-    if (path.empty()) GTEST_SKIP() << "shared data folder not present";
-    const std::vector<GoldenGrid> grids = readGoldenGrids(path);
+    const std::vector<GoldenGrid>& grids = goldenGrids();
     ASSERT_EQ(grids.size(), 100u);
     for (const GoldenGrid& grid : grids) {
         const std::set<Cells> golden(grid.sets.begin(), grid.sets.end());

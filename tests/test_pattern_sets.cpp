@@ -3,7 +3,7 @@
 // the exact set of minimal 4- and 6-cell sets of the golden grids.
 #include <gtest/gtest.h>
 
-#include "FinderChecks.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/PatternSets.h"
 
@@ -93,9 +93,7 @@ TEST(FindPatternSets, RandomGridsGiveMinimalSetsOnly) {
 }
 
 TEST(FindPatternSets, FindsExactlyTheMinimalSetsOfFourAndSixCells) {
-    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
-    if (path.empty()) GTEST_SKIP() << "shared data folder not present";
-    const std::vector<GoldenGrid> grids = readGoldenGrids(path);
+    const std::vector<GoldenGrid>& grids = goldenGrids();
     ASSERT_EQ(grids.size(), 100u);
     for (const GoldenGrid& grid : grids) {
         std::set<Cells> expected;

@@ -3,6 +3,8 @@
 // file, the cut to the mask width with its note, and the set tool's reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
@@ -49,18 +51,7 @@ ProgramResult run(const std::string& program, const std::string& arguments,
 UnavoidableSetList quickSetsOfExample() {
     RunSettings::reset();
     buildExactCoverModel();
-    int grid[81], transposed[81];
-    for (int p = 0; p < 81; ++p)
-        grid[p] = kExampleGrid[p] - '0';
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            transposed[9 * r + c] = grid[9 * c + r];
-    UnavoidableSetList sets;
-    findPatternSets(grid, sets, false);
-    findPatternSets(transposed, sets, true);
-    findPairAndRegionSets(grid, sets);
-    normalise(sets, kExampleGrid);
-    return sets;
+    return computeUnavoidableSets(kExampleGrid, false).sets;
 }
 
 std::string braceLine(const UnavoidableSet& set) {
@@ -147,9 +138,54 @@ TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
     EXPECT_EQ(readSetFile(directory + "/g.unav.txt", cached), 365);
     const ProgramResult later = run("sweeper64", "g.txt 7", directory);
     EXPECT_NE(later.output.find("Found 365 unavoidable sets"), std::string::npos);
-    // A missing external file adds nothing and says nothing.
+    // A missing external file adds nothing; it is named, and the run goes on.
     const ProgramResult missing = run("sweeper64", "g.txt 7 -unav none.txt", directory);
-    EXPECT_EQ(missing.output, later.output);
+    std::string expected = later.output;
+    expected.insert(expected.find("Found 365"),
+                    "Unable to read external unavoidables from file none.txt.\n");
+    EXPECT_EQ(missing.output, expected);
+    EXPECT_EQ(missing.exitStatus, later.exitStatus);
+}
+
+TEST(ComputedSets, InMemoryComputationMatchesThePipelineAndPrintsNothing) {
+    // Quick and full, on two grids: the same sets and count of small sets as
+    // the programs' pipeline without a cache file, the chosen collection of
+    // the programs, and not a character printed.
+    RunSettings::reset();
+    buildExactCoverModel();
+    PipelineOptions noCache;
+    noCache.useCacheFile = false;
+    for (const std::string& grid : {std::string(kExampleGrid), randomGrid(11)}) {
+        for (const bool full : {false, true}) {
+            RunSettings::setFullUnavoidables(full);
+            testing::internal::CaptureStdout();
+            const PreparedSets prepared =
+                prepareUnavoidableSets(grid.c_str(), "unused.txt", std::nullopt, noCache);
+            testing::internal::GetCapturedStdout();
+            testing::internal::CaptureStdout();
+            const ComputedSets computed = computeUnavoidableSets(grid.c_str(), full);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_TRUE(computed.sets == prepared.sets) << grid << (full ? " full" : " quick");
+            EXPECT_EQ(computed.sizeFourOrSix, prepared.sizeFourOrSix);
+            EXPECT_EQ(computed.chosen, chooseDisjointCollection(prepared.sets));
+        }
+    }
+    RunSettings::reset();
+}
+
+TEST(ComputedSets, ExtraSetsJoinOnlyWhenUnavoidable) {
+    RunSettings::reset();
+    buildExactCoverModel();
+    const UnavoidableSetList quick = quickSetsOfExample();
+    // A union of two disjoint found sets is unavoidable but no finder gives it; a
+    // duplicate of a found set and a single cell are dropped.
+    const std::vector<int> chosen = chooseDisjointCollection(quick);
+    const UnavoidableSet joined = unionOf(quick[chosen[0]], quick[chosen[1]]);
+    const UnavoidableSetList extra = {joined, quick[3], makeUnavoidableSet({11})};
+    const ComputedSets computed = computeUnavoidableSets(kExampleGrid, false, extra);
+    EXPECT_EQ(computed.sets.size(), quick.size() + 1);
+    EXPECT_NE(std::find(computed.sets.begin(), computed.sets.end(), joined), computed.sets.end());
+    EXPECT_EQ(computed.sizeFourOrSix, 26);
 }
 
 TEST(GridUnavoidablesCut, LeavesOutTheLastSetsOutsideTheCollection) {
@@ -263,7 +299,8 @@ TEST(SetprobeReports, VariantRulesDropTheSmallSetCountUnlessAllArePrinted) {
     const ProgramResult invalid = run("setprobe", "g.txt -uquick -x", skipped);
     EXPECT_EQ(invalid.output,
               "Invalid grid encountered (not a valid completed grid under the chosen rules), "
-              "skipping line.\n");
+              "skipping line.\nNo valid grid in g.txt.\n");
+    EXPECT_EQ(invalid.exitStatus, 1);
 }
 
 TEST(SetprobeReports, ProgramsShareOneCacheFile) {
@@ -317,4 +354,61 @@ TEST(SetprobeReports, ExternalFileIsReadAndReportedForEveryGrid) {
         std::regex("Unable to read external unavoidables from file none\\.txt\\.\n12"
                    "Unable to read external unavoidables from file none\\.txt\\.\n, [0-9]+\n")))
         << missing.output;
+}
+
+TEST(SetprobeReports, JsonRecordsHoldTheReportAndNothingElseReachesStandardOutput) {
+    const std::string directory =
+        gridDirectory(std::string(kExampleGrid) + "\nnot a grid\n" + randomGrid(8) + "\n");
+    const UnavoidableSetList sets = quickSetsOfExample();
+    const std::vector<int> chosen = chooseDisjointCollection(sets);
+    nlohmann::json collection = nlohmann::json::array(), every = nlohmann::json::array();
+    for (int index : chosen)
+        collection.push_back(
+            std::vector<int>(sets[index].cells, sets[index].cells + sets[index].size));
+    for (const UnavoidableSet& set : sets)
+        every.push_back(std::vector<int>(set.cells, set.cells + set.size));
+
+    // The quick computation first: it writes no cache file for the later runs.
+    const ProgramResult quick = run("setprobe", "g.txt -json -p -uquick 2>/dev/null", directory);
+    const nlohmann::json first =
+        nlohmann::json::parse(quick.output.substr(0, quick.output.find('\n')));
+    EXPECT_EQ(first["sets"], 222);
+    EXPECT_EQ(first["sizeFourOrSix"], 26);
+    EXPECT_EQ(first["collection"], collection);
+    EXPECT_EQ(first["allSets"], every);
+
+    for (const std::string mode : {"", " -p", " -mcn"}) {
+        // Skip messages and the search message go to standard error.
+        const ProgramResult result =
+            run("setprobe", "g.txt -json" + mode + " 2>/dev/null", directory);
+        EXPECT_EQ(result.exitStatus, 0);
+        std::vector<nlohmann::json> records;
+        std::size_t start = 0;
+        while (start < result.output.size()) {
+            const std::size_t end = result.output.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << result.output;
+            records.push_back(nlohmann::json::parse(result.output.substr(start, end - start)));
+            start = end + 1;
+        }
+        ASSERT_EQ(records.size(), 2u) << result.output;
+        EXPECT_EQ(records[0]["line"], 1);
+        EXPECT_EQ(records[1]["line"], 3);
+        EXPECT_EQ(records[0]["grid"], kExampleGrid);
+        EXPECT_EQ(records[1]["grid"], randomGrid(8));
+        EXPECT_EQ(records[0]["rules"], "standard");
+        EXPECT_EQ(records[0]["mcn"], 12);
+        EXPECT_EQ(records[0].contains("allSets"), mode == " -p");
+        if (mode == " -mcn") {
+            EXPECT_FALSE(records[0].contains("collection"));
+            continue;
+        }
+        // The full computation finds more sets than the quick one, the
+        // chosen collection among them.
+        EXPECT_GT(records[0]["sets"].get<int>(), 222);
+        EXPECT_EQ(records[0]["collection"].size(), 12u);
+    }
+
+    run("setprobe", "g.txt -json -uquick 2>messages.txt", directory);
+    EXPECT_EQ(readTextFile(directory + "/messages.txt"),
+              kRead365 + "Erroneous line encountered (length < 81 ), skipping line.\n");
 }

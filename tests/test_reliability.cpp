@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"
 
@@ -66,7 +66,7 @@ int stopProgram(pid_t pid, int signal) {
 // output on /dev/null; returns its peak resident size in KiB, or -1 when it
 // did not end with status 0.
 long peakResidentKiB(const std::vector<std::string>& arguments, const std::string& directory,
-                     std::size_t byteCount, char byte) {
+                     std::size_t byteCount, char byte, int expectedStatus = 0) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -92,7 +92,7 @@ long peakResidentKiB(const std::vector<std::string>& arguments, const std::strin
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != expectedStatus) return -1;
     return usage.ru_maxrss;
 }
 
@@ -380,11 +380,13 @@ TEST_F(Reliability, ALineWithoutEndDoesNotFillTheMemory) {
     const long usual =
         peakResidentKiB({setprobe, "grid.txt", "-uquick", "-mcn"}, directory_, 0, '1');
     ASSERT_GT(usual, 0);
-    for (const auto& arguments :
-         {std::vector<std::string>{setprobe, "/dev/stdin", "-uquick"},
-          std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"}}) {
+    // The line of 1s is no grid: the set tool read no valid grid (status 1).
+    for (const auto& [arguments, status] :
+         {std::pair{std::vector<std::string>{setprobe, "/dev/stdin", "-uquick"}, 1},
+          std::pair{std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"},
+                    0}}) {
         SCOPED_TRACE(arguments[1]);
-        const long peak = peakResidentKiB(arguments, directory_, lineBytes, '1');
+        const long peak = peakResidentKiB(arguments, directory_, lineBytes, '1', status);
         ASSERT_GT(peak, 0);
         EXPECT_LT(peak, usual + 32 * 1024) << "usual peak " << usual << " KiB";
     }

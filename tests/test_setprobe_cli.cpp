@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -26,7 +27,9 @@ const char* const kUsage =
     "  the grid (see readme.txt for details)\n"
     "\n"
     "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-    "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n";
+    "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
+    "-json -- print one JSON record per grid instead of the report (messages go to\n"
+    "  standard error)\n";
 
 const char* const kBothModes = "Error: cannot use both -p and -mcn simultaneously.\n";
 const char* const kBothRules = "Error: cannot use both -x and -dg simultaneously.\n";
@@ -52,9 +55,19 @@ TEST(SetprobeCommandLine, ErrorsAndExitStatus) {
         {"grids.txt -mcn -p", kBothModes, 255},
         {"grids.txt -x -dg", kBothRules, 255},
         {"grids.txt -dg -x", kBothRules, 255},
-        {"grids.txt -P -x -dg",
-         "Ignoring unknown command-line argument -P.\n" + std::string(kBothRules), 255},
+        {"grids.txt -P -x -dg", "Error: unknown option -P.\n" + std::string(kUsage), 255},
         {"grids.txt -mcn", "Unable to open file grids.txt.\n", 255},
+        // Help, version and the strict reading as in the clue search.
+        {"--help", kUsage, 0},
+        {"grids.txt -h", kUsage, 0},
+        {"grids.txt --frobnicate", "Error: unknown option --frobnicate.\n" + std::string(kUsage),
+         255},
+        {"grids.txt more.txt", "Error: unexpected argument more.txt.\n" + std::string(kUsage), 255},
+        {"-mcn -uquick", "Error: no grid file given.\n" + std::string(kUsage), 255},
+        {"--mcn --uquick --unav=ext.txt grids.txt", "Unable to open file grids.txt.\n", 255},
+        {"-x --mcn grids.txt --dg", kBothRules, 255},
+        {"--p grids.txt --mcn", kBothModes, 255},
+        {"-- -grids.txt", "Unable to open file -grids.txt.\n", 255},
     };
     for (const Case& c : cases) {
         const ProgramResult result = probe(c.arguments, directory);
@@ -99,7 +112,46 @@ TEST(SetprobeGridLoop, BadLinesAreSkippedAndLongLinesRead) {
 TEST(SetprobeGridLoop, LostStandardOutputIsAFailure) {
     const std::string directory = makeTempDirectory();
     writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
-    const ProgramResult result =
-        runProgram("sh -c '" + binaryPath("setprobe") + " g.txt -uquick -mcn > /dev/full 2>/dev/null'", "", directory);
+    const ProgramResult result = runProgram("sh -c '" + binaryPath("setprobe") +
+                                                " g.txt -uquick -mcn > /dev/full 2>/dev/null'",
+                                            "", directory);
     EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST(SetprobeGridLoop, NoValidGridIsAFailure) {
+    const std::string directory = makeTempDirectory();
+    // The example grid breaks the Sudoku-X rules; a short line is no grid.
+    writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n12345\n");
+    const ProgramResult result = probe("g.txt -x -mcn -uquick", directory);
+    EXPECT_EQ(result.output,
+              "Invalid grid encountered (not a valid completed grid under the chosen rules), "
+              "skipping line.\n"
+              "Erroneous line encountered (length < 81 ), skipping line.\n"
+              "No valid grid in g.txt.\n");
+    EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST(SetprobeGridLoop, GridsFromAPipeGetNoCacheFile) {
+    const std::string directory = makeTempDirectory();
+    writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
+    // "-" and /dev/stdin, from a pipe and from a redirected file: the MCN,
+    // and no cache file anywhere (none in /dev either).
+    for (const char* command :
+         {"sh -c 'cat g.txt | %s - -mcn'", "sh -c 'cat g.txt | %s /dev/stdin -mcn'",
+          "sh -c '%s - -mcn < g.txt'", "sh -c '%s /dev/stdin -mcn < g.txt'"}) {
+        char line[512];
+        std::snprintf(line, sizeof line, command, binaryPath("setprobe").c_str());
+        const ProgramResult result = runProgram(line, "", directory);
+        EXPECT_EQ(result.output.substr(result.output.rfind("\n\n") + 2), "12\n") << line;
+        EXPECT_EQ(result.output.find("Read "), std::string::npos) << line;
+        EXPECT_EQ(result.exitStatus, 0) << line;
+    }
+    EXPECT_FALSE(fileExists(directory + "/-.unav.txt"));
+    EXPECT_FALSE(fileExists("/dev/stdin.unav.txt"));
+    EXPECT_FALSE(fileExists("/dev/stdin.unav.txt.grid"));
+    // The clue search, handed /dev/stdin, computes the sets and keeps no cache.
+    const ProgramResult search = runProgram(binaryPath("sweeper64") + " /dev/stdin 11",
+                                            std::string(kExampleGrid) + "\n", directory);
+    EXPECT_NE(search.output.find("There does not exist a 11"), std::string::npos);
+    EXPECT_FALSE(fileExists("/dev/stdin.unav.txt"));
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "SearchFixtures.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // build, and the failures of the grid file.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "support/TestSupport.h"
@@ -44,6 +45,9 @@ const char* const kClueCountMessage =
     "Number of clues should be at least 7 but not bigger than 30.\n";
 const char* const kPercentMessage = "Error: percentage must be in range 0-100.\n";
 const char* const kBothRulesMessage = "Error: cannot use both -x and -dg simultaneously.\n";
+const char* const kFirstCluesMessage = "Error: number of clues to fix must be 0 or more.\n";
+const char* const kThreadsMessage = "Error: number of threads must be 0 or more.\n";
+const char* const kMissingGrid = "Unable to open file missing.txt.\n";
 
 } // namespace
 
@@ -82,22 +86,20 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
         {"missing.txt 20 -x -dg", kBothRulesMessage, 255},
         {"missing.txt 20 -dg -x", kBothRulesMessage, 255},
         {"missing.txt 20 -threads", "Error: must specify number of threads.\n", 255},
-        {"missing.txt 20 -threads -2", "Error: number of threads must be 0 or more.\n", 255},
+        {"missing.txt 20 -threads -2", kThreadsMessage, 255},
         {"missing.txt 20 -branches", "Error: must specify number of clues of the branches.\n", 255},
         {"missing.txt 20 -threads 0 -branches 3 -learn", "Unable to open file missing.txt.\n", 1},
+        // An unknown option ends the run at once (a capital -X is no -x).
         {"missing.txt 20 -X -pseudos -stats -bogus -dg -x",
-         "Ignoring unknown command-line argument -X.\n"
-         "Ignoring unknown command-line argument -bogus.\n" +
-             std::string(kBothRulesMessage),
-         255},
+         "Error: unknown option -X.\n" + usageText("sweeper64"), 255},
         // Accepted command lines reach the grid file, which is missing.
         {"missing.txt 7", "Unable to open file missing.txt.\n", 1},
         {"missing.txt 30 -x -x -solve 0", "Unable to open file missing.txt.\n", 1},
-        {"missing.txt 20 -solve 50abc -firstclues 3 -random -uquick",
+        {"missing.txt 20 -solve 50 -firstclues 3 -random -uquick",
          "Unable to open file missing.txt.\n", 1},
         {"missing.txt 20 -solve -x", kPercentMessage, 255},
         {"missing.txt 20 -unav -x -dg", "Unable to open file missing.txt.\n", 1},
-        {"missing.txt 20 -firstclues -dg -x", "Unable to open file missing.txt.\n", 1},
+        {"missing.txt 20 -firstclues -dg -x", kFirstCluesMessage, 255},
     };
     const std::string directory = makeTempDirectory();
     for (const Case& c : cases) {
@@ -105,6 +107,92 @@ TEST(SweeperCommandLine, ErrorsAndExitStatus) {
             runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
         EXPECT_EQ(result.output, c.output) << c.arguments;
         EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments;
+    }
+}
+
+// The strict reading: unknown options, numbers with trailing characters and
+// surplus arguments end the run before anything is read or searched; help and
+// version end it with 0; GNU spellings and any order of options and the two
+// plain arguments are accepted.
+TEST(SweeperCommandLine, StrictReadingInAnyOrder) {
+    struct Case {
+        const char* arguments;
+        std::string output;
+        int exitStatus;
+    };
+    const std::string usage = usageText("sweeper64");
+    const Case cases[] = {
+        {"missing.txt 17 --threads 3", kMissingGrid, 1},
+        {"missing.txt 17 -frobnicate", "Error: unknown option -frobnicate.\n" + usage, 255},
+        {"-frobnicate missing.txt 17", "Error: unknown option -frobnicate.\n" + usage, 255},
+        {"missing.txt 17 --frobnicate=2", "Error: unknown option --frobnicate=2.\n" + usage, 255},
+        {"missing.txt 17 ---x", "Error: unknown option ---x.\n" + usage, 255},
+        {"missing.txt 17 --x=1", "Error: option -x takes no value.\n" + usage, 255},
+        {"missing.txt 17 18", "Error: unexpected argument 18.\n" + usage, 255},
+        // Trailing characters make a number no number.
+        {"missing.txt 17x", kClueCountMessage, 0},
+        {"missing.txt 17 -threads 2x", kThreadsMessage, 255},
+        {"missing.txt 17 -solve 50abc", kPercentMessage, 255},
+        {"missing.txt 17 -firstclues -5", kFirstCluesMessage, 255},
+        {"missing.txt 17 -firstclues abc", kFirstCluesMessage, 255},
+        {"missing.txt 17 -firstclues 0", kMissingGrid, 1},
+        {"missing.txt 17 -branches 2x",
+         "Error: number of clues of the branches must be a number.\n", 255},
+        {"missing.txt 17 -random 0",
+         "Error: the time of -random must be a whole number of seconds, at least 1.\n", 255},
+        {"missing.txt 17 --random=soon",
+         "Error: the time of -random must be a whole number of seconds, at least 1.\n", 255},
+        // Help, anywhere, is the usage text and success.
+        {"-h", usage, 0},
+        {"--help", usage, 0},
+        {"missing.txt 17 -solve 50 --help -bogus", usage, 0},
+        // Options before, between and after the plain arguments, long spellings.
+        {"-uquick --solve 50 missing.txt -x 17 --pseudos", kMissingGrid, 1},
+        {"--solve=101 missing.txt 17", kPercentMessage, 255},
+        {"--threads=0 --firstclues=2 --unav=-x --random missing.txt 17 --learn", kMissingGrid, 1},
+        // -random takes a number only when the grid file and n remain.
+        {"missing.txt -random 17", kMissingGrid, 1},
+        {"-random 60 missing.txt 17", kMissingGrid, 1},
+        {"missing.txt 17 -random 60 -stats", kMissingGrid, 1},
+        // "--" ends the options: a grid file whose name starts with '-'.
+        {"-- -grid.txt 17", "Unable to open file -grid.txt.\n", 1},
+        {"missing.txt", usage, 0},
+        {"-x missing.txt", usage, 0},
+    };
+    const std::string directory = makeTempDirectory();
+    for (const Case& c : cases) {
+        const ProgramResult result =
+            runProgram(binaryPath("sweeper64") + " " + c.arguments, "", directory);
+        EXPECT_EQ(result.output, c.output) << c.arguments;
+        EXPECT_EQ(result.exitStatus, c.exitStatus) << c.arguments;
+    }
+
+    // The options are really read wherever they stand: -x makes the example
+    // grid invalid, and nothing is searched.
+    writeTextFile(directory + "/example.txt", std::string(kExampleGrid) + "\n");
+    const std::string invalid =
+        "The grid in example.txt is not a valid completed grid under the chosen rules.\n";
+    for (const char* arguments :
+         {"-x example.txt 20", "--x example.txt 20", "example.txt --x 20"}) {
+        const ProgramResult result =
+            runProgram(binaryPath("sweeper64") + " " + arguments, "", directory);
+        EXPECT_EQ(result.output, invalid) << arguments;
+        EXPECT_EQ(result.exitStatus, 1) << arguments;
+    }
+}
+
+TEST(SweeperCommandLine, VersionNamesReleaseCommitAndCompiler) {
+    for (const char* program : {"sweeper64", "sweeper320", "setprobe"}) {
+        for (const char* option : {" -version", " --version", " g.txt 17 -x --version"}) {
+            const ProgramResult result = runProgram(binaryPath(program) + option);
+            EXPECT_TRUE(std::regex_match(
+                result.output,
+                std::regex(std::string(program) +
+                           " version [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit ([0-9a-f]+|unknown)\\), "
+                           "built with [^\n]+\n")))
+                << program << option << ": " << result.output;
+            EXPECT_EQ(result.exitStatus, 0) << program << option;
+        }
     }
 }
 
@@ -147,7 +235,8 @@ TEST(SweeperCommandLine, GridFileFailuresEndWithStatusOne) {
 TEST(SweeperCommandLine, LostStandardOutputIsAFailure) {
     const std::string directory = makeTempDirectory();
     writeTextFile(directory + "/g.txt", std::string(kExampleGrid) + "\n");
-    const ProgramResult result =
-        runProgram("sh -c '" + binaryPath("sweeper64") + " g.txt 7 -uquick > /dev/full 2>/dev/null'", "", directory);
+    const ProgramResult result = runProgram("sh -c '" + binaryPath("sweeper64") +
+                                                " g.txt 7 -uquick > /dev/full 2>/dev/null'",
+                                            "", directory);
     EXPECT_EQ(result.exitStatus, 1);
 }

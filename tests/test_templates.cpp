@@ -22,6 +22,7 @@
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "tools/templategen/MinimalSetFinder.h"
 #include "tools/templategen/PatternClass.h"
@@ -106,20 +107,8 @@ Rearrangements rearrangements(const std::vector<Cell>& cells, int groupCount) {
     return result;
 }
 
-std::vector<int> digitsOf(const std::string& text) {
-    std::vector<int> grid(81);
-    for (int p = 0; p < 81; ++p)
-        grid[p] = text[p] - '0';
-    return grid;
-}
-
-std::vector<int> transposeOf(const std::vector<int>& grid) {
-    std::vector<int> transposed(81);
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            transposed[9 * r + c] = grid[9 * c + r];
-    return transposed;
-}
+using finder_checks::digitsOf;
+using finder_checks::transposeOf;
 
 // Both runs of one search into an empty list.
 UnavoidableSetList searchBoth(TemplateScan scan, const std::vector<int>& grid, int first = 0,
@@ -468,67 +457,34 @@ TEST(TemplateSearch, PrintsTwentyFourProgressCharacters) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ssssuuuuddddooookkkkuuuu");
 }
 
+// The golden grid's minimal sets of minSize to maxSize cells.
+std::set<std::vector<int>> goldenSetsOfSizes(const finder_checks::GoldenGrid& grid,
+                                             std::size_t minSize, std::size_t maxSize) {
+    std::set<std::vector<int>> sets;
+    for (const std::vector<int>& cells : grid.sets)
+        if (cells.size() >= minSize && cells.size() <= maxSize) sets.insert(cells);
+    return sets;
+}
+
 TEST(TemplateSearch, FindsExactlyTheMinimalSetsOfEightToTwelveCellsOfTheGoldenGrids) {
-    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
-    if (path.empty()) GTEST_SKIP() << "shared data not present";
-    std::ifstream in(path);
-    std::string line, gridText;
-    std::set<std::vector<int>> golden;
-    int grids = 0;
-    auto check = [&] {
-        if (gridText.empty()) return;
-        ++grids;
-        EXPECT_EQ(asCellSets(searchBoth(TemplateScan::fast, digitsOf(gridText))), golden)
-            << "grid " << gridText;
-    };
-    while (std::getline(in, line)) {
-        if (line.rfind("grid ", 0) == 0) {
-            check();
-            gridText = line.substr(5, 81);
-            golden.clear();
-            continue;
-        }
-        std::vector<int> codes;
-        std::istringstream cells(line.substr(1));
-        for (int code; cells >> code;) {
-            codes.push_back(code);
-            cells.ignore(1);
-        }
-        if (codes.size() >= 8 && codes.size() <= 12) golden.insert(codes);
-    }
-    check();
-    EXPECT_EQ(grids, 100);
+    const std::vector<finder_checks::GoldenGrid>& grids = finder_checks::goldenGrids();
+    EXPECT_EQ(grids.size(), 100u);
+    for (const finder_checks::GoldenGrid& grid : grids)
+        EXPECT_EQ(asCellSets(searchBoth(TemplateScan::fast, digitsOf(grid.gridText))),
+                  goldenSetsOfSizes(grid, 8, 12))
+            << "grid " << grid.gridText;
 }
 
 TEST(TemplateSearch, ExactFinderAgreesWithTheGoldenGrids) {
     // The finder that checks completeness on random grids, itself checked on
     // the first golden grids (all its sets of at most 12 cells).
-    const std::string path = sharedDataPath("minimal-sets-100-grids.txt");
-    if (path.empty()) GTEST_SKIP() << "shared data not present";
-    std::ifstream in(path);
-    std::string line, gridText;
-    std::set<std::vector<int>> golden;
-    int grids = 0;
-    auto check = [&] {
-        if (gridText.empty()) return;
-        ++grids;
-        const std::vector<int> grid = digitsOf(gridText);
-        EXPECT_EQ(asCellSets(templategen::MinimalSetFinder::find(grid.data()), 0, 12), golden);
-    };
-    while (std::getline(in, line) && grids < 10) {
-        if (line.rfind("grid ", 0) == 0) {
-            check();
-            gridText = line.substr(5, 81);
-            golden.clear();
-            continue;
-        }
-        std::vector<int> codes;
-        std::istringstream cells(line.substr(1));
-        for (int code; cells >> code;) {
-            codes.push_back(code);
-            cells.ignore(1);
-        }
-        if (codes.size() <= 12) golden.insert(codes);
+    const std::vector<finder_checks::GoldenGrid>& grids = finder_checks::goldenGrids();
+    ASSERT_GE(grids.size(), 10u);
+    for (std::size_t g = 0; g < 10; ++g) {
+        const std::vector<int> grid = digitsOf(grids[g].gridText);
+        EXPECT_EQ(asCellSets(templategen::MinimalSetFinder::find(grid.data()), 0, 12),
+                  goldenSetsOfSizes(grids[g], 0, 12))
+            << "grid " << grids[g].gridText;
     }
 }
 

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "SearchFixtures.h"
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleSink.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -179,12 +179,10 @@ TEST_F(Threads, SameSearchOnOneAndOnSeveralThreads) {
         expectSameAsOneThread(pairs, 19, 0);
     }
 
-    const std::string golden = sharedDataPath("minimal-sets-100-grids.txt");
-    if (golden.empty()) GTEST_SKIP() << "shared data absent";
     // The example grid's minimal sets: a real search, cut down by two fixed clues.
     std::string grid;
     std::vector<CellList> disjoint, additional;
-    splitDisjoint(goldenSets(golden, 0, grid), 64, disjoint, additional);
+    splitDisjoint(goldenSets(0, grid), 64, disjoint, additional);
     GridUnavoidables real;
     fillUnavoidables(real, grid, disjoint, additional);
     SCOPED_TRACE("example grid, minimal sets");

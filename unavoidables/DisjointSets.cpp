@@ -5,6 +5,7 @@
 #include "unavoidables/DisjointSets.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "core/BitOps.h"
@@ -256,5 +257,13 @@ std::vector<int> maxDisjointCollectionPlain(const DisjointnessGraph& graph) {
 std::vector<int> chooseDisjointCollection(const UnavoidableSetList& list) {
     std::vector<int> chosen = maxDisjointCollection(DisjointnessGraph::ofSets(list));
     std::sort(chosen.begin(), chosen.end());
+    // The collection is the MCN's witness: distinct sets of the list, no two
+    // sharing a cell.
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        assert(chosen[i] >= 0 && chosen[i] < static_cast<int>(list.size()));
+        assert(i == 0 || chosen[i - 1] < chosen[i]);
+        for (std::size_t j = 0; j < i; ++j)
+            assert(areDisjoint(list[chosen[i]], list[chosen[j]]));
+    }
     return chosen;
 }

@@ -63,8 +63,10 @@ bool GridUnavoidables::load(const std::string& gridFileName,
     }
     cacheFileName = deriveCacheFileName(gridFileName);
 
+    PipelineOptions pipeline;
+    pipeline.useCacheFile = isRegularFile(gridFileName);
     PreparedSets prepared =
-        prepareUnavoidableSets(gridText, gridFileName, externalFileName, PipelineOptions{});
+        prepareUnavoidableSets(gridText, gridFileName, externalFileName, pipeline);
     // A search record holds at most 24 cells; larger sets (only a set file can
     // bring them) leave before the disjoint collection is chosen, so that the
     // collection and the search see the same sets.

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "core/BaseName.h"
@@ -102,15 +104,12 @@ std::string deriveCacheFileName(const std::string& gridFileName) {
     return name + ".txt";
 }
 
-int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
-    // A directory opens for reading here but yields nothing; it is no set file.
-    std::error_code error;
-    if (std::filesystem::is_directory(fileName, error)) return -1;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return -1;
+namespace {
+
+int readSetLines(std::streambuf& in, UnavoidableSetList& list) {
     int linesRead = 0;
     std::string line;
-    while (readBoundedLine(*in.rdbuf(), line)) {
+    while (readBoundedLine(in, line)) {
         ++linesRead;
         if (line.size() > kMaxLineLength) continue;
         std::size_t at = 0;
@@ -126,11 +125,34 @@ int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
     return linesRead;
 }
 
+} // namespace
+
+int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+    // A directory opens for reading here but yields nothing; it is no set file.
+    std::error_code error;
+    if (std::filesystem::is_directory(fileName, error)) return -1;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return -1;
+    return readSetLines(*in.rdbuf(), list);
+}
+
+int readSetText(const std::string& text, UnavoidableSetList& list) {
+    std::stringbuf in(text, std::ios::in);
+    return readSetLines(in, list);
+}
+
+std::string setLineText(const UnavoidableSet& set) {
+    std::string line = "{";
+    for (int k = 0; k < set.size; ++k) {
+        if (k > 0) line.push_back(',');
+        line.append(std::to_string(set.cells[k]));
+    }
+    line.append("}\n");
+    return line;
+}
+
 void writeSetLine(const UnavoidableSet& set, std::FILE* stream) {
-    std::fputc('{', stream);
-    for (int k = 0; k < set.size; ++k)
-        std::fprintf(stream, k == 0 ? "%d" : ",%d", set.cells[k]);
-    std::fputs("}\n", stream);
+    std::fputs(setLineText(set).c_str(), stream);
     std::fflush(stream);
 }
 
@@ -139,8 +161,11 @@ bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list) {
     const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
     std::FILE* stream = std::fopen(temporaryName.c_str(), "w");
     if (stream == nullptr) return false;
-    for (const UnavoidableSet& set : list)
+    for (const UnavoidableSet& set : list) {
+        // A record the reader would drop must never reach the cache.
+        assert(isWellFormed(set));
         writeSetLine(set, stream);
+    }
     const bool written = !std::ferror(stream);
     if (std::fclose(stream) != 0 || !written ||
         std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {

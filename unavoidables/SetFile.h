@@ -24,6 +24,13 @@ std::string deriveCacheFileName(const std::string& gridFileName);
 // checked against any grid; the caller normalises the list.
 int readSetFile(const std::string& fileName, UnavoidableSetList& list);
 
+// The same reading of set lines held in memory (the cache check reads the
+// bytes it has checked).
+int readSetText(const std::string& text, UnavoidableSetList& list);
+
+// One set in brace form with its line feed, as writeSetLine writes it.
+std::string setLineText(const UnavoidableSet& set);
+
 // Replaces the file with the list's sets in list order, one brace line each.
 // The lines go to a temporary file in the same directory that is renamed
 // over the final name once complete, so the file is never seen half-written.

@@ -1,11 +1,15 @@
 // The preparation of one grid's unavoidable sets, shared by both programs:
 // cache file or finders, the external file, normalisation. The programs
 // differ only in the points that PipelineOptions names; each prints its own
-// "Found" and MCN lines from the result.
+// "Found" and MCN lines from the result. computeUnavoidableSets is the same
+// computation as a function of values, for runs over many grids: no file,
+// no message.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "unavoidables/UnavoidableSet.h"
 
@@ -19,6 +23,10 @@ struct PipelineOptions {
     bool announceBeforeFinders = true;
     // Print what reading the external file gave (set tool).
     bool reportExternalFile = false;
+    // Where the messages go. Elsewhere than standard output (a run whose
+    // standard output carries JSON), the template search runs without its
+    // progress characters.
+    std::FILE* messages = stdout;
 };
 
 struct PreparedSets {
@@ -34,3 +42,17 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
 
 // Applies sortAndRemoveDuplicates, then keepOnlyUnavoidable.
 void normalise(UnavoidableSetList& sets, const char* gridText);
+
+// The sets of one grid computed in memory: the finders (with the template
+// search when fullUnavoidables is set), then extraSets (sets the caller read
+// from an external file once for all grids), normalised; and one maximum
+// collection of disjoint sets. Reads and writes no file and prints nothing,
+// so it has no message to report. gridText: 81 digits of a valid completed
+// grid under the rules in force.
+struct ComputedSets {
+    UnavoidableSetList sets; // normalised: set order, no duplicates, all unavoidable
+    int sizeFourOrSix = 0;   // sets of 4 or 6 cells the pattern finder gave
+    std::vector<int> chosen; // ascending indices into sets, pairwise disjoint; MCN = its size
+};
+ComputedSets computeUnavoidableSets(const char* gridText, bool fullUnavoidables,
+                                    const UnavoidableSetList& extraSets = {});

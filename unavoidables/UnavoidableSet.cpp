@@ -2,15 +2,17 @@
 #include "unavoidables/UnavoidableSet.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/FastCounter.h"
 
-
+// clang-format off
 const int kCodeToPosition[100] = {
 #define ROW(r) 0, (r)*9 + 0, (r)*9 + 1, (r)*9 + 2, (r)*9 + 3, (r)*9 + 4, (r)*9 + 5, (r)*9 + 6, (r)*9 + 7, (r)*9 + 8
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8)
 #undef ROW
 };
+// clang-format on
 
 bool operator<(const UnavoidableSet& a, const UnavoidableSet& b) {
     if (a.size != b.size) return a.size < b.size;
@@ -24,7 +26,16 @@ bool operator==(const UnavoidableSet& a, const UnavoidableSet& b) {
     return std::equal(a.cells, a.cells + a.size, b.cells);
 }
 
-void sortCells(UnavoidableSet& set) { std::sort(set.cells, set.cells + set.size); }
+bool isWellFormed(const UnavoidableSet& set) {
+    if (set.size < 1 || set.size > 81) return false;
+    for (int k = 0; k < set.size; ++k)
+        if (!isCellCode(set.cells[k]) || (k > 0 && set.cells[k - 1] >= set.cells[k])) return false;
+    return true;
+}
+
+void sortCells(UnavoidableSet& set) {
+    std::sort(set.cells, set.cells + set.size);
+}
 
 void sortAndRemoveDuplicates(UnavoidableSetList& list) {
     std::sort(list.begin(), list.end());
@@ -32,22 +43,29 @@ void sortAndRemoveDuplicates(UnavoidableSetList& list) {
 }
 
 bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
+    // Every caller checks the cells it read; a bad code would index past the
+    // code table.
+    assert(set.size >= 0 && set.size <= 81);
+    assert(std::all_of(set.cells, set.cells + set.size, isCellCode));
     char puzzle[82];
     std::copy(gridText, gridText + 81, puzzle);
     puzzle[81] = '\0';
-    for (int k = 0; k < set.size; ++k) puzzle[codeToPosition(set.cells[k])] = '0';
+    for (int k = 0; k < set.size; ++k)
+        puzzle[codeToPosition(set.cells[k])] = '0';
     // The grid itself is one completion; the set is unavoidable exactly when
     // there is another.
     return countWithKnownSolutionFast(puzzle, gridText) > 1;
 }
 
 void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText) {
-    std::erase_if(list, [gridText](const UnavoidableSet& set) { return !isUnavoidable(set, gridText); });
+    std::erase_if(list,
+                  [gridText](const UnavoidableSet& set) { return !isUnavoidable(set, gridText); });
 }
 
 UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes) {
     UnavoidableSet set;
-    for (int code : codes) set.cells[set.size++] = code;
+    for (int code : codes)
+        set.cells[set.size++] = code;
     sortCells(set);
     return set;
 }

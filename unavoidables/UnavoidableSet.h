@@ -10,8 +10,8 @@
 #include <vector>
 
 struct UnavoidableSet {
-    std::int32_t cells[81] = {};  // cell codes; only the first `size` are meaningful
-    std::int32_t size = 0;        // number of cells, 0..81
+    std::int32_t cells[81] = {}; // cell codes; only the first `size` are meaningful
+    std::int32_t size = 0;       // number of cells, 0..81
 };
 
 using UnavoidableSetList = std::vector<UnavoidableSet>;
@@ -22,10 +22,20 @@ bool operator==(const UnavoidableSet& a, const UnavoidableSet& b);
 // Code 10 * row + column (rows and columns 1..9) to position 0..80; codes
 // containing a digit 0 map to 0.
 extern const int kCodeToPosition[100];
-inline int codeToPosition(int code) { return kCodeToPosition[code]; }
-inline int positionToCode(int position) { return 10 * (position / 9) + position % 9 + 11; }
+inline int codeToPosition(int code) {
+    return kCodeToPosition[code];
+}
+inline int positionToCode(int position) {
+    return 10 * (position / 9) + position % 9 + 11;
+}
 // True for the 81 codes 11..99 whose digits are both 1..9.
-inline bool isCellCode(int code) { return code >= 11 && code <= 99 && code % 10 != 0; }
+inline bool isCellCode(int code) {
+    return code >= 11 && code <= 99 && code % 10 != 0;
+}
+
+// True when the record keeps the invariant of a set in a list: size 1..81,
+// cell codes (see isCellCode) strictly ascending.
+bool isWellFormed(const UnavoidableSet& set);
 
 // Puts the first `size` cells into ascending order.
 void sortCells(UnavoidableSet& set);

@@ -4,9 +4,14 @@
 // external file reported per grid) and reported in one of three forms.
 #include "apps/setprobe/ProbeRun.h"
 
+#include <cstdint>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "apps/common/OptionTable.h"
 #include "core/GridFile.h"
+#include "core/GridLines.h"
 #include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/SetFile.h"
@@ -14,89 +19,132 @@
 
 namespace {
 
-void printUsage() {
-    std::fputs("setprobe <gridfile> [-p] [-mcn] [-uquick] [-unav <file w/ unavoidables>]\n"
-               "   [-x] [-dg]\n"
-               "\n"
-               "Finds unavoidable sets and computes the MCN for the given Sudoku grid.\n"
-               "\n"
-               "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
-               "\n"
-               "-p -- print all unavoidable sets\n"
-               "-mcn -- print MCN only (MCN = max clique number, the maximum number of\n"
-               "  disjoint unavoidable sets), cannot be used in conjunction with -p\n"
-               "\n"
-               "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
-               "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
-               "  the grid (see readme.txt for details)\n"
-               "\n"
-               "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-               "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n",
-               stdout);
-    std::fflush(stdout);
+ProgramCommandLine probeCommandLine() {
+    ProgramCommandLine commandLine;
+    commandLine.programName = "setprobe";
+    commandLine.plainArguments = 1;
+    commandLine.usageHead =
+        "setprobe <gridfile> [-p] [-mcn] [-uquick] [-unav <file w/ unavoidables>]\n"
+        "   [-x] [-dg]\n"
+        "\n"
+        "Finds unavoidable sets and computes the MCN for the given Sudoku grid.\n"
+        "\n"
+        "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n";
+    commandLine.options = {
+        {"-p", ArgumentKind::None, 0, 0, "", "", "-p -- print all unavoidable sets\n", true},
+        {"-mcn", ArgumentKind::None, 0, 0, "", "",
+         "-mcn -- print MCN only (MCN = max clique number, the maximum number of\n"
+         "  disjoint unavoidable sets), cannot be used in conjunction with -p\n"},
+        {"-uquick", ArgumentKind::None, 0, 0, "", "",
+         "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n", true},
+        {"-unav", ArgumentKind::Text, 0, 0,
+         "Error: must specify name of file containing external unavoidables.\n", "",
+         "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
+         "  the grid (see readme.txt for details)\n"},
+        {"-x", ArgumentKind::None, 0, 0, "", "",
+         "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n", true},
+        {"-dg", ArgumentKind::None, 0, 0, "", "",
+         "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- print one JSON record per grid instead of the report (messages go to\n"
+         "  standard error)\n"},
+    };
+    return commandLine;
 }
 
-int fail(const char* message) {
-    std::printf("%s", message);
-    std::fflush(stdout);
-    return -1;
-}
-
-void endLine() {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-// Characters of a grid line kept: only the first 81 are looked at, and a
-// line without end (a binary file, a device) must not fill the memory.
-constexpr std::size_t kKeptCharacters = 128;
-
-// Reads one line of any length, without its line end (LF or CR LF), keeping
-// at most kKeptCharacters of it. False at the end of the file when no
-// character is left.
-bool readLine(std::FILE* file, std::string& line) {
-    line.clear();
-    int ch;
-    bool any = false;
-    std::size_t length = 0;
-    while ((ch = std::fgetc(file)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        if (line.size() < kKeptCharacters) line.push_back(static_cast<char>(ch));
-        ++length;
+std::optional<int> applyOption(const GivenOption& given, ProbeOptions& options) {
+    const std::string name = given.spec->name;
+    if (name == "-unav") {
+        options.externalFileName = given.text;
+    } else if (name == "-mcn") {
+        if (options.printAll)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        options.mcnOnly = true;
+    } else if (name == "-p") {
+        if (options.mcnOnly)
+            return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
+        options.printAll = true;
+    } else if (name == "-x" || name == "-dg") {
+        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+            return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+    } else if (name == "-uquick") {
+        RunSettings::setFullUnavoidables(false);
+    } else if (name == "-json") {
+        options.json = true;
     }
-    // A cut line keeps more than 81 characters, so its end does not matter.
-    if (length == line.size() && !line.empty() && line.back() == '\r' && ch == '\n')
-        line.pop_back();
-    return any;
+    return std::nullopt;
+}
+
+void endLine(std::FILE* stream = stdout) {
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// With -json standard output carries the records alone, and every message
+// goes to standard error.
+std::FILE* messageStream(const ProbeOptions& options) {
+    return options.json ? stderr : stdout;
 }
 
 // Checks the first 81 characters of a line; prints the skip messages.
-bool acceptGridLine(const std::string& line) {
-    if (line.size() < 81) {
-        std::printf("Erroneous line encountered (length < 81 ), skipping line.");
-        endLine();
-        return false;
+bool acceptGridLine(const std::string& line, std::FILE* messages) {
+    const std::vector<std::string> problems = gridLineProblems(line, RunSettings::ruleSet());
+    for (const std::string& problem : problems) {
+        // A NUL among the first 81 characters is echoed like any other.
+        std::fwrite(problem.data(), 1, problem.size(), messages);
+        endLine(messages);
     }
-    bool good = true;
-    for (int i = 0; i < 81; ++i) {
-        if (line[i] >= '1' && line[i] <= '9') continue;
-        std::printf(
-            "Illegal character encountered: '%c' (only digits 1-9 are allowed). Skipping line.",
-            line[i]);
-        endLine();
-        good = false;
-    }
-    if (good && !isValidCompletedGrid(line.c_str(), RunSettings::ruleSet())) {
-        std::printf("Invalid grid encountered (not a valid completed grid under the chosen rules), "
-                    "skipping line.");
-        endLine();
-        good = false;
-    }
-    return good;
+    return problems.empty();
 }
 
-void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGrid) {
+nlohmann::ordered_json cellCodes(const UnavoidableSet& set) {
+    return std::vector<int>(set.cells, set.cells + set.size);
+}
+
+// One grid's record: its line, the grid, the rules, the number of sets and
+// of those of 4 or 6 cells, the MCN and the chosen collection (cell codes),
+// and with -p every set; with -mcn only the line, the grid and the MCN.
+void printRecord(std::int64_t line, const char* gridText, const PreparedSets& prepared,
+                 const std::vector<int>& chosen, const ProbeOptions& options) {
+    nlohmann::ordered_json record;
+    record["line"] = line;
+    record["grid"] = std::string(gridText, 81);
+    record["rules"] = ruleName(RunSettings::ruleSet());
+    if (!options.mcnOnly) {
+        record["sets"] = prepared.sets.size();
+        record["sizeFourOrSix"] = prepared.sizeFourOrSix;
+    }
+    record["mcn"] = chosen.size();
+    if (!options.mcnOnly) {
+        nlohmann::ordered_json collection = nlohmann::ordered_json::array();
+        for (int index : chosen)
+            collection.push_back(cellCodes(prepared.sets[index]));
+        record["collection"] = collection;
+    }
+    if (options.printAll) {
+        nlohmann::ordered_json all = nlohmann::ordered_json::array();
+        for (const UnavoidableSet& set : prepared.sets)
+            all.push_back(cellCodes(set));
+        record["allSets"] = all;
+    }
+    const std::string text = record.dump() + "\n";
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& options,
+                bool firstGrid) {
+    PipelineOptions pipeline;
+    pipeline.useCacheFile = firstGrid && options.useCacheFile;
+    pipeline.announceBeforeFinders = false;
+    pipeline.reportExternalFile = true;
+    pipeline.messages = messageStream(options);
+    if (options.json) {
+        const PreparedSets prepared = prepareUnavoidableSets(gridText, options.gridFileName,
+                                                             options.externalFileName, pipeline);
+        printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
+        return;
+    }
     if (!options.mcnOnly) {
         for (int row = 0; row < 9; ++row) {
             std::fwrite(gridText + 9 * row, 1, 9, stdout);
@@ -105,10 +153,6 @@ void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGri
         endLine();
     }
 
-    PipelineOptions pipeline;
-    pipeline.useCacheFile = firstGrid;
-    pipeline.announceBeforeFinders = false;
-    pipeline.reportExternalFile = true;
     const PreparedSets prepared =
         prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName, pipeline);
     const UnavoidableSetList& sets = prepared.sets;
@@ -154,54 +198,48 @@ void reportGrid(const char* gridText, const ProbeOptions& options, bool firstGri
 } // namespace
 
 std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, ProbeOptions& options) {
+    const ProgramCommandLine commandLine = probeCommandLine();
     if (argc < 2) {
-        printUsage();
+        std::fputs(usageText(commandLine).c_str(), stdout);
+        std::fflush(stdout);
         return -1;
     }
-    options.gridFileName = argv[1];
     RunSettings::setFullUnavoidables(true);
-    for (int i = 2; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-unav") {
-            if (i + 1 >= argc)
-                return fail("Error: must specify name of file containing external unavoidables.\n");
-            options.externalFileName = argv[++i];
-        } else if (argument == "-mcn") {
-            if (options.printAll)
-                return fail("Error: cannot use both -p and -mcn simultaneously.\n");
-            options.mcnOnly = true;
-        } else if (argument == "-p") {
-            if (options.mcnOnly)
-                return fail("Error: cannot use both -p and -mcn simultaneously.\n");
-            options.printAll = true;
-        } else if (argument == "-x" || argument == "-dg") {
-            if (!RunSettings::chooseRules(argument == "-x" ? RuleSet::X : RuleSet::DG))
-                return fail("Error: cannot use both -x and -dg simultaneously.\n");
-        } else if (argument == "-uquick") {
-            RunSettings::setFullUnavoidables(false);
-        } else {
-            std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
-            std::fflush(stdout);
-        }
-    }
+    std::vector<std::string> plain;
+    const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
+    if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))
+        return status;
+    if (plain.empty()) return failWithUsage("Error: no grid file given.", commandLine);
+    if (plain.size() > 1)
+        return failWithUsage("Error: unexpected argument " + plain[1] + ".", commandLine);
+    options.gridFileName = plain[0];
     return std::nullopt;
 }
 
 int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     bool firstGrid = true;
     bool noLineRead = true;
+    std::int64_t lineNumber = 0;
     std::string line;
-    while (readLine(gridFile, line)) {
+    while (readGridLine(gridFile, line)) {
         noLineRead = false;
-        if (!acceptGridLine(line)) continue;
-        reportGrid(line.substr(0, 81).c_str(), options, firstGrid);
+        ++lineNumber;
+        if (!acceptGridLine(line, messageStream(options))) continue;
+        reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid);
         firstGrid = false;
     }
     if (noLineRead) {
-        std::printf("Error: empty input file encountered.");
-        endLine();
-        endLine();
+        std::fprintf(messageStream(options), "Error: empty input file encountered.");
+        endLine(messageStream(options));
+        endLine(messageStream(options));
+        return 1;
     }
-    if (options.mcnOnly) endLine();
-    return noLineRead ? 1 : 0;
+    // Lines, but not one grid: skip messages alone must not pass for a result.
+    if (firstGrid) {
+        std::fprintf(messageStream(options), "No valid grid in %s.", options.gridFileName.c_str());
+        endLine(messageStream(options));
+        return 1;
+    }
+    if (options.mcnOnly && !options.json) endLine();
+    return 0;
 }

@@ -10,7 +10,9 @@ struct ProbeOptions {
     std::string gridFileName;
     bool printAll = false; // -p: every set
     bool mcnOnly = false;  // -mcn: a comma-separated list of MCNs only
+    bool json = false;     // -json: one JSON record per grid on standard output
     std::optional<std::string> externalFileName;
+    bool useCacheFile = true; // false when the grids come through a pipe or device
 };
 
 // Reads the arguments into `options` and RunSettings, printing every message.
@@ -18,5 +20,6 @@ struct ProbeOptions {
 std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, ProbeOptions& options);
 
 // Reports every well-formed grid line of `gridFile` (already open) and
-// returns the exit status: 0, or 1 when the file held no line at all.
+// returns the exit status: 0, or 1 when the file held no line at all or no
+// valid grid ("No valid grid in <file>.").
 int runGridLoop(std::FILE* gridFile, const ProbeOptions& options);

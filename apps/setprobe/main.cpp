@@ -6,13 +6,19 @@
 
 #include "apps/setprobe/ProbeRun.h"
 #include "core/ExactCoverModel.h"
+#include "core/GridFile.h"
 #include "core/Platform.h"
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     ProbeOptions options;
     if (const auto status = parseProbeCommandLine(argc, argv, options)) return *status;
 
-    std::FILE* gridFile = std::fopen(options.gridFileName.c_str(), "rb");
+    // "-" is standard input; like any pipe or device it gets no cache file.
+    const bool fromStandardInput = options.gridFileName == "-";
+    std::FILE* gridFile =
+        fromStandardInput ? stdin : std::fopen(options.gridFileName.c_str(), "rb");
+    options.useCacheFile = !fromStandardInput && isRegularFile(options.gridFileName);
     if (gridFile == nullptr) {
         std::printf("Unable to open file %s.\n", options.gridFileName.c_str());
         std::fflush(stdout);
@@ -28,7 +34,7 @@ int main(int argc, char** argv) {
         std::printf("\nError: out of memory (too many unavoidable sets?).\n");
         std::fflush(stdout);
     }
-    std::fclose(gridFile);
+    if (!fromStandardInput) std::fclose(gridFile);
     // Everything the tool finds goes to standard output: losing it is a failure.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("Error: standard output could not be written.\n", stderr);

@@ -1,121 +1,128 @@
-// Reading the clue-search command line. Option values are taken even when
-// they look like options; unknown arguments are reported and skipped.
+// Reading the clue-search command line: the option table of the program and
+// what each option sets. Option values are taken even when they look like
+// options; unknown options end the run before anything is searched.
 #include "apps/sweeper/CommandLine.h"
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "apps/common/OptionTable.h"
 #include "core/RunSettings.h"
 
 namespace {
 
-void printUsage(const std::string& program) {
-    std::printf("%s <gridfile> <n> [-pseudos] [-solve <percentage>]\n"
-                "[-firstclues <m>] [-uquick] [-unav <file w/ unavoidables>] [-x] [-dg] [-stats]\n"
-                "\n"
-                "Checks if there are any n clues that uniquely determine the given Sudoku grid.\n"
-                "\n"
-                "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
-                "<n> -- the n to search for, must be in the range from 10-30\n"
-                "-pseudos -- also search for pseudo-(n-1)-puzzles (with two completions)\n"
-                "-solve <percentage> -- percentage of puzzles to be solved, where the\n"
-                "default value is 100 (exhaustive search)\n"
-                "\n"
-                "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n"
-                "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
-                "the grid (see readme.txt for details)\n"
-                "\n"
-                "-random -- do a random search (useful for obtaining a reliable estimate of the\n"
-                "total search time relatively quickly)\n"
-                "-firstclues <m> -- allows to select the first <m> clues, thereby performing\n"
-                "a partial search only (useful to split the search into several jobs)\n"
-                "\n"
-                "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
-                "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
-                "\n"
-                "-stats -- print some statistics (currently only one item: time spent in solver)\n"
-                "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"
-                "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
-                "-learn -- also prune the search with unavoidable sets learned on the way",
-                program.c_str());
-    std::fflush(stdout);
+constexpr long long kMostInt = 2147483647LL;
+
+ProgramCommandLine sweeperCommandLine(const std::string& program) {
+    ProgramCommandLine commandLine;
+    commandLine.programName = program;
+    commandLine.plainArguments = 2;
+    commandLine.usageHead =
+        program + " <gridfile> <n> [-pseudos] [-solve <percentage>]\n"
+                  "[-firstclues <m>] [-uquick] [-unav <file w/ unavoidables>] [-x] [-dg] [-stats]\n"
+                  "\n"
+                  "Checks if there are any n clues that uniquely determine the given Sudoku grid.\n"
+                  "\n"
+                  "<gridfile> -- text file containing a completed 9x9 Sudoku grid\n"
+                  "<n> -- the n to search for, must be in the range from 10-30\n";
+    commandLine.options = {
+        {"-pseudos", ArgumentKind::None, 0, 0, "", "",
+         "-pseudos -- also search for pseudo-(n-1)-puzzles (with two completions)\n"},
+        {"-solve", ArgumentKind::Number, 0, 100,
+         "Error: must specify percentage of puzzles to solve (0-100).\n",
+         "Error: percentage must be in range 0-100.\n",
+         "-solve <percentage> -- percentage of puzzles to be solved, where the\n"
+         "default value is 100 (exhaustive search)\n"},
+        {"-uquick", ArgumentKind::None, 0, 0, "", "",
+         "-uquick -- find only a small collection of unavoidable sets (but is quicker)\n", true},
+        {"-unav", ArgumentKind::Text, 0, 0,
+         "Error: must specify name of file containing external unavoidables.\n", "",
+         "-unav <file w/ unavoidables> -- file containing further unavoidable sets of\n"
+         "the grid (see readme.txt for details)\n"},
+        {"-random", ArgumentKind::OptionalNumber, 1, kMostInt, "",
+         "Error: the time of -random must be a whole number of seconds, at least 1.\n",
+         "-random -- do a random search (useful for obtaining a reliable estimate of the\n"
+         "total search time relatively quickly)\n",
+         true},
+        {"-firstclues", ArgumentKind::Number, 0, kMostInt,
+         "Error: must specify number of clues to fix.\n",
+         "Error: number of clues to fix must be 0 or more.\n",
+         "-firstclues <m> -- allows to select the first <m> clues, thereby performing\n"
+         "a partial search only (useful to split the search into several jobs)\n"},
+        {"-x", ArgumentKind::None, 0, 0, "", "",
+         "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n", true},
+        {"-dg", ArgumentKind::None, 0, 0, "", "",
+         "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"},
+        {"-stats", ArgumentKind::None, 0, 0, "", "",
+         "-stats -- print some statistics (currently only one item: time spent in solver)\n", true},
+        {"-threads", ArgumentKind::Number, 0, kMostInt, "Error: must specify number of threads.\n",
+         "Error: number of threads must be 0 or more.\n",
+         "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"},
+        {"-branches", ArgumentKind::Number, -kMostInt - 1, kMostInt,
+         "Error: must specify number of clues of the branches.\n",
+         "Error: number of clues of the branches must be a number.\n",
+         "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"},
+        {"-learn", ArgumentKind::None, 0, 0, "", "",
+         "-learn -- also prune the search with unavoidable sets learned on the way"},
+    };
+    return commandLine;
 }
 
-// Reads an integer the way the C library's decimal conversion does: leading
-// white space, an optional sign, then digits; no digits read as 0. Values
-// beyond the range of int are clamped, so they stay out of every valid range.
-int leadingInteger(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > 2147483647LL) return 2147483647;
-    if (value < -2147483647LL - 1) return -2147483647 - 1;
-    return static_cast<int>(value);
-}
-
-int fail(const char* message) {
-    std::printf("%s", message);
-    std::fflush(stdout);
-    return -1;
+std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options) {
+    const std::string name = given.spec->name;
+    const int number = static_cast<int>(given.number);
+    if (name == "-solve") {
+        options.solvePercent = number;
+    } else if (name == "-unav") {
+        options.externalFileName = given.text;
+    } else if (name == "-firstclues") {
+        options.firstClues = number;
+    } else if (name == "-x" || name == "-dg") {
+        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+            return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+    } else if (name == "-random") {
+        options.random = true;
+        if (given.hasValue) options.randomSeconds = number;
+    } else if (name == "-pseudos") {
+        RunSettings::setPseudos(true);
+    } else if (name == "-uquick") {
+        RunSettings::setFullUnavoidables(false);
+    } else if (name == "-stats") {
+        RunSettings::setStats(true);
+    } else if (name == "-threads") {
+        options.threads = number;
+    } else if (name == "-branches") {
+        options.branchDepth = number;
+    } else if (name == "-learn") {
+        options.learn = true;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
                                            const std::string& program, SweeperOptions& options) {
-    if (argc < 3) {
-        printUsage(program);
+    const ProgramCommandLine commandLine = sweeperCommandLine(program);
+    RunSettings::setFullUnavoidables(true);
+    std::vector<std::string> plain;
+    const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
+    if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))
+        return status;
+
+    if (plain.size() < 2) {
+        std::fputs(usageText(commandLine).c_str(), stdout);
+        std::fflush(stdout);
         return 0;
     }
-    options.gridFileName = argv[1];
-    options.clueTarget = leadingInteger(argv[2]);
+    if (plain.size() > 2)
+        return failWithUsage("Error: unexpected argument " + plain[2] + ".", commandLine);
+    options.gridFileName = plain[0];
+    // A clue count that is no number reads as 0, which is out of range.
+    options.clueTarget = static_cast<int>(wholeNumber(plain[1]).value_or(0));
     if (options.clueTarget < 7 || options.clueTarget > 30) {
         std::printf("Number of clues should be at least 7 but not bigger than 30.\n");
         std::fflush(stdout);
         return 0;
-    }
-
-    RunSettings::setFullUnavoidables(true);
-    for (int i = 3; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-solve") {
-            if (i + 1 >= argc)
-                return fail("Error: must specify percentage of puzzles to solve (0-100).\n");
-            const char* value = argv[++i];
-            const int percent = leadingInteger(value);
-            if (value[0] < '0' || value[0] > '9' || percent < 0 || percent > 100)
-                return fail("Error: percentage must be in range 0-100.\n");
-            options.solvePercent = percent;
-        } else if (argument == "-unav") {
-            if (i + 1 >= argc)
-                return fail("Error: must specify name of file containing external unavoidables.\n");
-            options.externalFileName = argv[++i];
-        } else if (argument == "-firstclues") {
-            if (i + 1 >= argc) return fail("Error: must specify number of clues to fix.\n");
-            options.firstClues = leadingInteger(argv[++i]);
-        } else if (argument == "-x" || argument == "-dg") {
-            if (!RunSettings::chooseRules(argument == "-x" ? RuleSet::X : RuleSet::DG))
-                return fail("Error: cannot use both -x and -dg simultaneously.\n");
-        } else if (argument == "-random") {
-            options.random = true;
-        } else if (argument == "-pseudos") {
-            RunSettings::setPseudos(true);
-        } else if (argument == "-uquick") {
-            RunSettings::setFullUnavoidables(false);
-        } else if (argument == "-stats") {
-            RunSettings::setStats(true);
-        } else if (argument == "-threads") {
-            if (i + 1 >= argc) return fail("Error: must specify number of threads.\n");
-            const char* value = argv[++i];
-            if (value[0] < '0' || value[0] > '9') return fail("Error: number of threads must be 0 or more.\n");
-            options.threads = leadingInteger(value);
-        } else if (argument == "-branches") {
-            if (i + 1 >= argc) return fail("Error: must specify number of clues of the branches.\n");
-            options.branchDepth = leadingInteger(argv[++i]);
-        } else if (argument == "-learn") {
-            options.learn = true;
-        } else {
-            std::printf("Ignoring unknown command-line argument %s.\n", argv[i]);
-            std::fflush(stdout);
-        }
     }
     return std::nullopt;
 }

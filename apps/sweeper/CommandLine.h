@@ -1,6 +1,7 @@
 // The clue-search program's command line: the options of one run, read into
 // RunSettings and SweeperOptions. Every option error is found here, before any
-// file is opened.
+// file is opened; options and the two plain arguments (grid file, n) may come
+// in any order.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@ struct SweeperOptions {
     std::optional<std::string> externalFileName; // -unav
     int firstClues = 0;                          // -firstclues: clues entered by hand
     bool random = false;                         // -random
+    std::optional<int> randomSeconds;            // -random <seconds>: time bound of the estimate
     int threads = 1;                             // -threads: workers, 0 = one per core
     std::optional<int> branchDepth;              // -branches: list the branches of this depth
     bool learn = false;                          // -learn: prune with learned sets

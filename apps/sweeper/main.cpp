@@ -1,11 +1,12 @@
 // Entry point of the clue-search program. One source serves the five builds;
 // SWEEPER_MASK_WORDS (1..5) is the number of 64-bit words of the hitting-set
 // mask, and the program's name is "sweeper" followed by 64 times that.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
-#include <thread>
 
 #include "apps/sweeper/CommandLine.h"
 #include "core/BaseName.h"
@@ -24,11 +25,10 @@ namespace {
 constexpr int kMaskWords = SWEEPER_MASK_WORDS;
 static_assert(kMaskWords >= 1 && kMaskWords <= 5, "mask width out of range");
 
-// -threads 0: one worker per core the system reports (at least one).
+// -threads 0: one worker per core this process may run on, so that taskset,
+// a cgroup or a batch allocation of k cores gives k workers.
 int resolveThreads(int requested) {
-    if (requested > 0) return requested;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
+    return requested > 0 ? requested : availableCores();
 }
 
 // -branches: the list goes to standard output, after the set preparation's
@@ -83,7 +83,12 @@ int runSweeper(const SweeperOptions& options) {
                     "exhaustive search.\n");
         std::fflush(stdout);
     }
-    sweeper.setThreadCount(resolveThreads(options.threads));
+    // Asked for threads (-threads 0 included), the report says how many ran.
+    sweeper.setThreadCount(resolveThreads(options.threads), options.threads != 1);
+    // A terminal gets one status line redrawn in place; a log or a pipe gets
+    // the progress lines, at most one a second.
+    sweeper.setProgressMode(isatty(STDOUT_FILENO) ? ProgressMode::InPlace : ProgressMode::Paced);
+    if (options.randomSeconds) sweeper.setRandomSeconds(*options.randomSeconds);
     sweeper.setExternalSetFileName(options.externalFileName);
     stopSearchOnSignals();
     return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
@@ -91,6 +96,7 @@ int runSweeper(const SweeperOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
     SweeperOptions options;
     if (const auto status = parseSweeperCommandLine(argc, argv, program, options)) return *status;

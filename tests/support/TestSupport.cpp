@@ -1,16 +1,18 @@
 // Test helpers: process runner, paths, files, grids.
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
+
+#include "support/BruteForce.h"
 
 const char* const kExampleGrid =
     "683295417421867359795341862572134986846579123319682574138426795964758231257913648";
@@ -40,17 +42,51 @@ std::string sourcePath(const std::string& relative) {
     return std::string(SWEEPER_SOURCE_DIR) + "/" + relative;
 }
 
-std::string sharedDataPath(const std::string& name) {
-    const char* overridden = std::getenv("SWEEPER_SHARED_DATA_DIR");
-    const std::string directory = overridden ? overridden : SWEEPER_SHARED_DATA_DIR;
-    const std::string path = directory + "/" + name;
-    return fileExists(path) ? path : "";
+std::string testDataPath(const std::string& name) {
+    const std::string path = std::string(SWEEPER_TEST_DATA_DIR) + "/" + name;
+    if (!fileExists(path)) ADD_FAILURE() << "test data file missing: " << path;
+    return path;
 }
 
+namespace {
+
+// The folder that holds every temporary directory of this test program. It
+// is made on first use and removed when the program ends, by the process
+// that made it only: a forked child that ends leaves it to its parent.
+class TemporaryRoot {
+  public:
+    TemporaryRoot() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "sweeper-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("sweeper tests: cannot make a temporary folder");
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~TemporaryRoot() {
+        if (getpid() != owner_) return;
+        std::error_code ignored; // nothing more can be done about a failure at exit
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryRoot(const TemporaryRoot&) = delete;
+    TemporaryRoot& operator=(const TemporaryRoot&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    pid_t owner_ = getpid();
+};
+
+} // namespace
+
 std::string makeTempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sweeper-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
+    static TemporaryRoot root;
+    static std::atomic<unsigned> made{0};
+    const std::string path = root.path() + "/" + std::to_string(made++);
+    std::filesystem::create_directory(path);
+    return path;
 }
 
 void writeTextFile(const std::string& path, const std::string& content) {
@@ -69,35 +105,6 @@ bool fileExists(const std::string& path) {
     return std::filesystem::exists(path);
 }
 
-namespace {
-// Fills the grid cell by cell with digits in random order, backtracking.
-bool fillGrid(int position, int grid[81], std::mt19937& random) {
-    if (position == 81) return true;
-    int digits[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    std::shuffle(digits, digits + 9, random);
-    const int row = position / 9, column = position % 9;
-    for (int digit : digits) {
-        bool clash = false;
-        for (int p = 0; p < position && !clash; ++p) {
-            const int r = p / 9, c = p % 9;
-            if (grid[p] == digit &&
-                (r == row || c == column || (r / 3 == row / 3 && c / 3 == column / 3)))
-                clash = true;
-        }
-        if (clash) continue;
-        grid[position] = digit;
-        if (fillGrid(position + 1, grid, random)) return true;
-    }
-    return false;
-}
-} // namespace
-
 std::string randomGrid(unsigned seed) {
-    std::mt19937 random(seed);
-    int grid[81] = {};
-    fillGrid(0, grid, random);
-    std::string text(81, '0');
-    for (int p = 0; p < 81; ++p)
-        text[p] = static_cast<char>('0' + grid[p]);
-    return text;
+    return randomGridFor(RuleSet::Standard, seed);
 }

@@ -1,5 +1,6 @@
 // Helpers shared by the tests: paths of the built programs and data, running
-// a program with captured output, and small grid utilities.
+// a program with captured output, temporary directories, and small grid
+// utilities.
 #pragma once
 
 #include <string>
@@ -17,10 +18,14 @@ ProgramResult runProgram(const std::string& command, const std::string& input = 
 
 std::string binaryPath(const std::string& program);  // a program of the build
 std::string sourcePath(const std::string& relative); // a file of the repository
-// A file of the shared data folder, or "" when that folder is not present.
-std::string sharedDataPath(const std::string& name);
+// A file of the test data: tests/data, the compressed files unpacked by the
+// build under their names without ".gz". A missing file fails the calling
+// test, since a test without its data would check nothing.
+std::string testDataPath(const std::string& name);
 
-// A fresh empty directory under the system's temporary folder.
+// A fresh empty directory. All of them lie in one folder of this test
+// program under the system's temporary folder ($TMPDIR or /tmp), which is
+// removed with everything in it when the program ends.
 std::string makeTempDirectory();
 void writeTextFile(const std::string& path, const std::string& content);
 std::string readTextFile(const std::string& path);
@@ -29,5 +34,6 @@ bool fileExists(const std::string& path);
 // The worked example grid 683295417...
 extern const char* const kExampleGrid;
 
-// A random completed grid under standard rules (deterministic per seed).
+// A random completed grid under standard rules (deterministic per seed); the
+// same grid as randomGridFor(RuleSet::Standard, seed).
 std::string randomGrid(unsigned seed);

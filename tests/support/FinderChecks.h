@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "unavoidables/UnavoidableSet.h"
 
 namespace finder_checks {
@@ -134,6 +135,14 @@ inline std::vector<GoldenGrid> readGoldenGrids(const std::string& path) {
             cells.push_back(code);
         grids.back().sets.push_back(cells);
     }
+    return grids;
+}
+
+// The golden file of the test data: 100 grids, the first the worked example
+// grid. Read once per test program.
+inline const std::vector<GoldenGrid>& goldenGrids() {
+    static const std::vector<GoldenGrid> grids =
+        readGoldenGrids(testDataPath("minimal-sets-100-grids.txt"));
     return grids;
 }
 

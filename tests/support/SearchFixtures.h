@@ -16,9 +16,10 @@
 #include "core/ExactCoverModel.h"
 #include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
+#include "support/FinderChecks.h"
+#include "support/TestSupport.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
-#include "support/TestSupport.h"
 
 using CellList = std::vector<int>;
 
@@ -58,38 +59,12 @@ inline void fillUnavoidables(GridUnavoidables& unavoidables, const std::string& 
     unavoidables.setCount = static_cast<int>(unavoidables.sets.size());
 }
 
-// The minimal sets of the golden file for the grid at `index` (0-based), or
-// an empty list when the file is absent. The grid text is returned in `grid`.
-inline std::vector<CellList> goldenSets(const std::string& path, int index, std::string& grid) {
-    std::vector<CellList> sets;
-    std::ifstream in(path);
-    std::string line;
-    int current = -1;
-    while (std::getline(in, line)) {
-        if (line.rfind("grid ", 0) == 0) {
-            ++current;
-            if (current > index) break;
-            if (current == index) grid = line.substr(5, 81);
-            continue;
-        }
-        if (current != index) continue;
-        CellList cells;
-        int code = 0;
-        bool inNumber = false;
-        for (char c : line) {
-            if (c >= '0' && c <= '9') {
-                code = 10 * code + (c - '0');
-                inNumber = true;
-            } else if (inNumber) {
-                cells.push_back(code);
-                code = 0;
-                inNumber = false;
-            }
-        }
-        if (inNumber) cells.push_back(code);
-        if (!cells.empty()) sets.push_back(cells);
-    }
-    return sets;
+// The minimal sets of the golden grid at `index` (0-based), in file order;
+// the grid text is returned in `grid`.
+inline std::vector<CellList> goldenSets(int index, std::string& grid) {
+    const finder_checks::GoldenGrid& golden = finder_checks::goldenGrids().at(index);
+    grid = golden.gridText;
+    return golden.sets;
 }
 
 // Splits sets (smallest first) into a greedy collection of pairwise disjoint

@@ -1,0 +1,90 @@
+// The geometric maps of a 9x9 grid and the canonical form of a completed grid.
+//
+// A GridMap is one of the 2 * 6^8 maps that keep every completed grid a
+// completed grid: an optional transposition, then a permutation of the rows
+// that keeps bands together and one of the columns that keeps stacks
+// together. Invariants of a GridMap: rows and columns are permutations of
+// 0..8, and for every band b the rows rows[3b..3b+2] all lie in one band of
+// the (transposed) source, likewise columns[3s..3s+2] in one stack.
+//
+// The canonical form of a completed grid is the smallest 81-character text,
+// in plain character order read row by row, among the images of the grid
+// under all geometric maps, each image relabelled so that its digits are
+// numbered in order of first appearance (its first row is then 123456789).
+// Two grids are essentially the same exactly when their canonical forms are
+// equal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GridMap {
+    bool transpose = false; // the source is transposed before rows and columns are permuted
+    std::array<std::uint8_t, 9> rows{0, 1, 2, 3, 4,
+                                     5, 6, 7, 8}; // image row i is source row rows[i]
+    std::array<std::uint8_t, 9> columns{0, 1, 2, 3, 4,
+                                        5, 6, 7, 8}; // image column j is source column columns[j]
+
+    friend bool operator==(const GridMap&, const GridMap&) = default;
+};
+
+// A geometric map followed by a relabelling of the digits.
+struct GridSymmetry {
+    GridMap map;
+    std::array<char, 10> digits{'0', '1', '2', '3', '4',
+                                '5', '6', '7', '8', '9'}; // digit d becomes digits[d]
+
+    friend bool operator==(const GridSymmetry&, const GridSymmetry&) = default;
+};
+
+// True when the map keeps the invariants above.
+bool isValidGridMap(const GridMap& map);
+
+// The map built from its parts: the band order (image band b is source band
+// bands[b]), the row order inside each image band (image row 3b + k is row
+// rowsInBand[b][k] of that band), and likewise for stacks and columns.
+GridMap makeGridMap(bool transpose, const std::array<int, 3>& bands,
+                    const std::array<std::array<int, 3>, 3>& rowsInBand,
+                    const std::array<int, 3>& stacks,
+                    const std::array<std::array<int, 3>, 3>& columnsInStack);
+
+// The image of an 81-character text (a grid or a puzzle, row-major) under
+// the map: image cell (i, j) holds source cell (rows[i], columns[j]) of the
+// source, transposed first when transpose is set. Characters move
+// unchanged, so empty cells ('0' or '.') stay empty.
+std::string applyMap(const GridMap& map, std::string_view text);
+
+// As applyMap, then every digit '1'..'9' is relabelled; other characters
+// are kept.
+std::string applySymmetry(const GridSymmetry& symmetry, std::string_view text);
+
+// The map that undoes map: applyMap(inverse(m), applyMap(m, t)) == t.
+GridMap inverse(const GridMap& map);
+GridSymmetry inverse(const GridSymmetry& symmetry);
+
+// The map that applies first and then second.
+GridMap compose(const GridMap& second, const GridMap& first);
+GridSymmetry compose(const GridSymmetry& second, const GridSymmetry& first);
+
+struct CanonicalGrid {
+    std::string form;          // the canonical form, 81 digits '1'..'9'
+    GridSymmetry toCanonical;  // applySymmetry(toCanonical, grid) == form
+    int automorphismCount = 0; // symmetries that fix the grid, the identity included
+};
+
+// The canonical form of a completed grid (81 characters '1'..'9' that
+// follow the standard rules; check with isValidCompletedGrid first: for any
+// other text the result has no meaning). Allocates only the result.
+CanonicalGrid canonicalForm(std::string_view grid);
+
+// Every symmetry (map with its relabelling) that fixes the grid, the
+// identity first; as many as canonicalForm(grid).automorphismCount.
+std::vector<GridSymmetry> automorphisms(std::string_view grid);
+
+// The slow twin of canonicalForm for tests: the minimum over every one of
+// the 2 * 6^8 maps, each tried in full. Well under a second per grid in an
+// optimised build.
+CanonicalGrid canonicalFormBruteForce(std::string_view grid);

@@ -1,0 +1,149 @@
+// Cache file and sidecar: reading only what the sidecar vouches for, writing
+// the cache first and the sidecar after it.
+#include "unavoidables/CacheFile.h"
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "unavoidables/SetFile.h"
+
+namespace {
+
+const char* rulesName(RuleSet rules) {
+    return rules == RuleSet::X ? "x" : rules == RuleSet::DG ? "dg" : "standard";
+}
+
+// The whole file, or nothing when it cannot be opened (or is a directory).
+bool readBytes(const std::string& fileName, std::string& bytes) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = content.str();
+    return true;
+}
+
+struct Sidecar {
+    std::string grid;
+    std::string rules;
+    long long sets = -1;
+    std::string checksum;
+};
+
+bool parseSidecar(const std::string& text, Sidecar& sidecar) {
+    std::istringstream in(text);
+    std::string key;
+    while (in >> key) {
+        if (key == "grid")
+            in >> sidecar.grid;
+        else if (key == "rules")
+            in >> sidecar.rules;
+        else if (key == "sets")
+            in >> sidecar.sets;
+        else if (key == "checksum")
+            in >> sidecar.checksum;
+        else
+            return false;
+        if (!in) return false;
+    }
+    return sidecar.grid.size() == 81 && !sidecar.rules.empty() && sidecar.sets >= 0 &&
+           !sidecar.checksum.empty();
+}
+
+std::string hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+// Through a temporary file of this process in the same directory, renamed
+// over the final name once complete.
+bool writeAtomically(const std::string& fileName, const std::string& text) {
+    const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
+    std::FILE* stream = std::fopen(temporaryName.c_str(), "w");
+    if (stream == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (std::fclose(stream) != 0 || !written ||
+        std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
+        std::remove(temporaryName.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint64_t cacheChecksum(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string cacheSidecarName(const std::string& cacheFileName) {
+    return cacheFileName + ".grid";
+}
+
+CacheRead readCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules) {
+    CacheRead result;
+    std::string bytes;
+    if (!readBytes(cacheFileName, bytes) || bytes.empty()) return result;
+
+    std::string sidecarText;
+    Sidecar sidecar;
+    result.state = CacheState::NoSidecar;
+    if (!readBytes(cacheSidecarName(cacheFileName), sidecarText) ||
+        !parseSidecar(sidecarText, sidecar))
+        return result;
+    result.state = CacheState::OtherGrid;
+    if (sidecar.grid.compare(0, 81, gridText, 81) != 0) return result;
+    result.state = CacheState::OtherRules;
+    if (sidecar.rules != rulesName(rules)) return result;
+    result.state = CacheState::Changed;
+    if (sidecar.checksum != hex(cacheChecksum(bytes))) return result;
+    UnavoidableSetList sets;
+    if (readSetText(bytes, sets) != sidecar.sets ||
+        static_cast<long long>(sets.size()) != sidecar.sets)
+        return result;
+    result.state = CacheState::Valid;
+    result.sets = std::move(sets);
+    return result;
+}
+
+bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
+                    const UnavoidableSetList& sets) {
+    if (!writeSetFile(cacheFileName, sets)) return false;
+    // The checksum of the lines just written, formed the way they were written.
+    std::string bytes;
+    for (const UnavoidableSet& set : sets)
+        bytes += setLineText(set);
+    const std::string sidecar = "grid " + std::string(gridText, 81) + "\nrules " +
+                                rulesName(rules) + "\nsets " + std::to_string(sets.size()) +
+                                "\nchecksum " + hex(cacheChecksum(bytes)) + "\n";
+    return writeAtomically(cacheSidecarName(cacheFileName), sidecar);
+}
+
+const char* cacheRefusalReason(CacheState state) {
+    switch (state) {
+    case CacheState::NoSidecar:
+        return "it has no record of the grid it belongs to";
+    case CacheState::OtherGrid:
+        return "it holds the sets of another grid";
+    case CacheState::OtherRules:
+        return "it was written under other rules";
+    case CacheState::Changed:
+        return "it has been cut or changed since it was written";
+    case CacheState::Valid:
+    case CacheState::Missing:
+        break;
+    }
+    return "";
+}
