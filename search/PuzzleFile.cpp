@@ -86,7 +86,8 @@ bool PuzzleFile::write(const FoundPuzzle& record, const char* gridText) {
     line[81] = '\n';
     int done = 0;
     while (done < kLineBytes) {
-        const ssize_t count = ::write(fd_, line + done, static_cast<std::size_t>(kLineBytes - done));
+        const ssize_t count =
+            ::write(fd_, line + done, static_cast<std::size_t>(kLineBytes - done));
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) {
             fail(count < 0 ? errno : ENOSPC);

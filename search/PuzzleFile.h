@@ -45,10 +45,10 @@ class PuzzleFile {
   private:
     void fail(int errorNumber);
 
-    int fd_ = -1;             // the open partial file, or -1
-    bool regular_ = true;     // a regular file, which can be cut back and synced
-    std::string name_;        // final name given to open()
-    bool failed_ = false;     // a write or finish() failed
-    std::string error_;       // system message of the failure
-    std::int64_t lines_ = 0;  // whole lines written
+    int fd_ = -1;            // the open partial file, or -1
+    bool regular_ = true;    // a regular file, which can be cut back and synced
+    std::string name_;       // final name given to open()
+    bool failed_ = false;    // a write or finish() failed
+    std::string error_;      // system message of the failure
+    std::int64_t lines_ = 0; // whole lines written
 };

@@ -47,8 +47,7 @@ class PuzzleSink {
     // the old summary removed, the partial files synced and renamed to their
     // names, the summary renamed into place. False with `error` set when a
     // step failed; the search's lines then stay in the partial files.
-    bool commit(const std::string& summaryName, const std::string& summaryText,
-                std::string& error);
+    bool commit(const std::string& summaryName, const std::string& summaryText, std::string& error);
     // The end of an incomplete search: the summary written whole, the partial
     // files left as they are. False with `error` set when it cannot be written.
     bool recordIncomplete(const std::string& summaryName, const std::string& summaryText,

@@ -213,13 +213,12 @@ TEST_F(Drivers, FirstClueCountBeyondTheMcnOrBelowOne) {
                                     "...\n",
                                     0),
                   0u);
-        EXPECT_NE(
-            full.output.find("A full search was done (all puzzles were enumerated).\n\n"
-                             "Total number of puzzles to be solved (puzzles were only "
-                             "generated): 81.\n" +
-                             closing(base_ + "-2-puzzles-sample.txt",
-                                     base_ + "-pseudo-1-puzzles-sample.txt")),
-            std::string::npos);
+        EXPECT_NE(full.output.find("A full search was done (all puzzles were enumerated).\n\n"
+                                   "Total number of puzzles to be solved (puzzles were only "
+                                   "generated): 81.\n" +
+                                   closing(base_ + "-2-puzzles-sample.txt",
+                                           base_ + "-pseudo-1-puzzles-sample.txt")),
+                  std::string::npos);
     }
 }
 
@@ -307,7 +306,8 @@ TEST_F(Drivers, PuzzleFilesThatCannotBeCreatedOrWritten) {
                              " (No space left on device).\n\nStopped.  Total computation time "
                              "was 0d 00h 00m.\nThe search is incomplete (a puzzle file could not "
                              "be written); the puzzles found so far are in\n" +
-                             partial + ".\nTotals so far: 1 candidates, 0 unique puzzles; summary in " +
+                             partial +
+                             ".\nTotals so far: 1 candidates, 0 unique puzzles; summary in " +
                              base_ + "-17-summary.json (not complete).\n";
     EXPECT_EQ(full.output.substr(full.output.size() - std::min(full.output.size(), tail.size())),
               tail)
@@ -330,10 +330,11 @@ TEST_F(Drivers, ACompleteSearchRenamesItsFilesAndWritesItsSummary) {
     writeTextFile(base_ + "-17-puzzles.txt.partial", "torn lin");
     const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "");
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string ending = closing(base_ + "-17-puzzles.txt", base_ + "-pseudo-16-puzzles.txt") +
-                               "Totals: 1 candidates, 1 unique puzzles, 0 pseudo-puzzles; summary "
-                               "in " +
-                               base_ + "-17-summary.json.\n";
+    const std::string ending =
+        closing(base_ + "-17-puzzles.txt", base_ + "-pseudo-16-puzzles.txt") +
+        "Totals: 1 candidates, 1 unique puzzles, 0 pseudo-puzzles; summary "
+        "in " +
+        base_ + "-17-summary.json.\n";
     ASSERT_GE(run.output.size(), ending.size());
     EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
     EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt"), std::string(kPublic17) + "\n");
@@ -349,7 +350,8 @@ TEST_F(Drivers, ACompleteSearchRenamesItsFilesAndWritesItsSummary) {
                       "\"uquick\": true, \"unav\": null, \"learn\": false, \"threads\": 1},\n"),
           std::string("  \"branch\": [],\n"), std::string("  \"branchSets\": [],\n"),
           std::string("  \"candidates\": 1,\n"), std::string("  \"uniques\": 1,\n"),
-          std::string("  \"pseudos\": 0,\n"), std::string("  \"uniqueFile\": \"g-17-puzzles.txt\",\n"),
+          std::string("  \"pseudos\": 0,\n"),
+          std::string("  \"uniqueFile\": \"g-17-puzzles.txt\",\n"),
           std::string("  \"pseudoFile\": \"g-pseudo-16-puzzles.txt\",\n"),
           std::string("  \"stopReason\": null,\n"), std::string("  \"complete\": true\n}\n")})
         EXPECT_NE(summary.find(member), std::string::npos) << member << summary;
@@ -418,8 +420,9 @@ TEST_F(Drivers, AStopRequestEndsTheSearchAsIncomplete) {
         EXPECT_NE(run.output.find("\nStopped.  Total computation time was 0d 00h 00m.\nThe search "
                                   "is incomplete (stopped by SIGTERM); the puzzles found so far "
                                   "are in\n" +
-                                  name + ".partial.\nTotals so far: 0 candidates, 0 unique "
-                                         "puzzles; summary in " +
+                                  name +
+                                  ".partial.\nTotals so far: 0 candidates, 0 unique "
+                                  "puzzles; summary in " +
                                   summaryName + " (not complete).\n"),
                   std::string::npos)
             << run.output;

@@ -2,9 +2,9 @@
 // complete, valid puzzle lines behind, with a summary that says so when the
 // signal can be caught; a second run of the same search refuses at once;
 // puzzle output on a full device, over a file size limit or on a full disk
-// ends the run at once with the failure message, whole lines and status 1; a cache write killed half-way
-// leaves the earlier cache file exactly as it was; a line without end (a
-// binary file, a device) does not fill the memory of the readers.
+// ends the run at once with the failure message, whole lines and status 1; a cache write killed
+// half-way leaves the earlier cache file exactly as it was; a line without end (a binary file, a
+// device) does not fill the memory of the readers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -179,12 +179,12 @@ TEST_F(Reliability, ASearchStoppedBySignalLeavesOnlyCompletePuzzleLines) {
                       std::string::npos)
                 << text;
             EXPECT_NE(text.find("  \"complete\": false\n"), std::string::npos);
-            EXPECT_NE(text.find("  \"uniques\": " + std::to_string(lineCount(uniques + ".partial")) +
-                                ",\n"),
+            EXPECT_NE(text.find("  \"uniques\": " +
+                                std::to_string(lineCount(uniques + ".partial")) + ",\n"),
                       std::string::npos)
                 << text;
-            EXPECT_NE(text.find("  \"pseudos\": " + std::to_string(lineCount(pseudos + ".partial")) +
-                                ",\n"),
+            EXPECT_NE(text.find("  \"pseudos\": " +
+                                std::to_string(lineCount(pseudos + ".partial")) + ",\n"),
                       std::string::npos);
         }
         for (const auto& [path, clues, completions] :
@@ -203,7 +203,8 @@ TEST_F(Reliability, ASecondRunOnTheSameFilesRefusesAtOnce) {
     // without touching its file; the first goes on writing.
     writeTextFile(directory_ + "/grid.txt", std::string(kExampleGrid) + "\n");
     const std::string partial = directory_ + "/grid-30-puzzles.txt.partial";
-    const pid_t first = startProgram(directory_, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick"});
+    const pid_t first =
+        startProgram(directory_, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick"});
     ASSERT_GT(first, 0);
     waitForLines(partial, 5);
     const ProgramResult second =
@@ -262,8 +263,8 @@ TEST_F(Reliability, PuzzleOutputOnAFullDeviceEndsWithTheFailure) {
     std::string tail = "The search is incomplete (a puzzle file could not be written); the "
                        "puzzles found so far are in\n" +
                        name + ".partial.\nTotals so far: ";
-    const std::string totals = " candidates, 0 unique puzzles; summary in " + summary +
-                               " (not complete).\n";
+    const std::string totals =
+        " candidates, 0 unique puzzles; summary in " + summary + " (not complete).\n";
     EXPECT_NE(full.output.find(failure), std::string::npos) << full.output;
     ASSERT_GE(full.output.size(), totals.size()) << full.output;
     EXPECT_NE(full.output.find(tail), std::string::npos) << full.output;
@@ -290,7 +291,8 @@ TEST_F(Reliability, AFileSizeLimitOrAFullDiskLeavesNoTornLine) {
                   std::string::npos);
         EXPECT_EQ(run.output.find("Finished."), std::string::npos);
         for (const auto& [name, clues, completions] :
-             {std::tuple{"grid-30-puzzles.txt", 30, 1}, std::tuple{"grid-pseudo-29-puzzles.txt", 29, 2}}) {
+             {std::tuple{"grid-30-puzzles.txt", 30, 1},
+              std::tuple{"grid-pseudo-29-puzzles.txt", 29, 2}}) {
             const std::string path = directory + "/" + name;
             EXPECT_FALSE(fileExists(path));
             const std::string text = readTextFile(path + ".partial");
@@ -307,7 +309,8 @@ TEST_F(Reliability, AFileSizeLimitOrAFullDiskLeavesNoTornLine) {
     std::filesystem::create_directory(small);
     const ProgramResult mounted = runProgram(
         "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || exit 77; cd small "
-        "&& cp ../grid.txt . && " + sweeper + "; status=$?; cp grid-* .. ; exit $status'",
+        "&& cp ../grid.txt . && " +
+            sweeper + "; status=$?; cp grid-* .. ; exit $status'",
         "", directory_);
     if (mounted.exitStatus == 77 || mounted.output.empty())
         GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -383,8 +386,9 @@ TEST_F(Reliability, ALineWithoutEndDoesNotFillTheMemory) {
     // The line of 1s is no grid: the set tool read no valid grid (status 1).
     for (const auto& [arguments, status] :
          {std::pair{std::vector<std::string>{setprobe, "/dev/stdin", "-uquick"}, 1},
-          std::pair{std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"},
-                    0}}) {
+          std::pair{
+              std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"},
+              0}}) {
         SCOPED_TRACE(arguments[1]);
         const long peak = peakResidentKiB(arguments, directory_, lineBytes, '1', status);
         ASSERT_GT(peak, 0);

@@ -159,7 +159,8 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
         std::string message;
         std::string rerun; // the lines of jobs.txt to run again, "" for none
     } faults[] = {
-        {"missing branch", [&](const std::string& d) { std::filesystem::remove(d + "/" + summaryName(4)); },
+        {"missing branch",
+         [&](const std::string& d) { std::filesystem::remove(d + "/" + summaryName(4)); },
          named(4) + "has no summary (" + summaryName(4) + " is missing", "4"},
         {"doubled branch",
          [&](const std::string& d) {
@@ -187,13 +188,15 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
          named(3) + "searched another branch ([" + secondClues + "])", "3"},
         {"rerun with -solve 30",
          [&](const std::string& d) {
-             ASSERT_EQ(runProgram(branchClues + "'" + branches[5] + "' 13 '-solve 30'", "", d).exitStatus, 0);
+             ASSERT_EQ(
+                 runProgram(branchClues + "'" + branches[5] + "' 13 '-solve 30'", "", d).exitStatus,
+                 0);
              // The sample has names of its own: the branch's files are intact.
              ASSERT_EQ(merge(d, ".").exitStatus, 0);
              std::filesystem::remove(d + "/dg-grid-13-puzzles.dg.txt");
-             std::filesystem::copy_file(
-                 d + "/dg-grid-13-summary-" + suffix(6) + "-sample.dg.json", d + "/" + summaryName(6),
-                 std::filesystem::copy_options::overwrite_existing);
+             std::filesystem::copy_file(d + "/dg-grid-13-summary-" + suffix(6) + "-sample.dg.json",
+                                        d + "/" + summaryName(6),
+                                        std::filesystem::copy_options::overwrite_existing);
          },
          named(6) + "was run with -solve 30, not 100", "6"},
         {"rerun with another n",
@@ -206,12 +209,14 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
          named(7) + "was run for n = 12, not 13", "7"},
         {"rerun under other rules",
          [&](const std::string& d) {
-             ASSERT_TRUE(editFile(d + "/" + summaryName(8), "\"rules\": \"dg\"", "\"rules\": \"standard\""));
+             ASSERT_TRUE(editFile(d + "/" + summaryName(8), "\"rules\": \"dg\"",
+                                  "\"rules\": \"standard\""));
          },
          named(8) + "was run under other rules (\"standard\", not \"dg\")", "8"},
         {"stopped branch",
          [&](const std::string& d) {
-             ASSERT_TRUE(editFile(d + "/" + summaryName(9), "\"complete\": true", "\"complete\": false"));
+             ASSERT_TRUE(
+                 editFile(d + "/" + summaryName(9), "\"complete\": true", "\"complete\": false"));
          },
          named(9) + "did not finish", "9"},
         {"torn puzzle file",
@@ -220,7 +225,8 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
              const std::string text = readTextFile(path);
              writeTextFile(path, text.substr(0, text.size() - 40));
          },
-         named(withPuzzles) + "has a torn or damaged unique puzzle file (" + uniqueName(withPuzzles),
+         named(withPuzzles) + "has a torn or damaged unique puzzle file (" +
+             uniqueName(withPuzzles),
          std::to_string(withPuzzles)},
         {"a line lost from a puzzle file",
          [&](const std::string& d) {
@@ -295,7 +301,8 @@ TEST(SplitMerge, BadArgumentsAreRefused) {
         // The grid would be overwritten by the split's own files.
         {"named/branches.txt 13 2 " + sweeper + " -dg",
          "grid file 'branches.txt' has the name of one of the split's own files"},
-        {"named/split.conf 13 2 " + sweeper + " -dg", "has the name of one of the split's own files"},
+        {"named/split.conf 13 2 " + sweeper + " -dg",
+         "has the name of one of the split's own files"},
     };
     std::filesystem::create_directory(directory + "/named");
     writeTextFile(directory + "/named/branches.txt", readTextFile(directory + "/g.txt"));
