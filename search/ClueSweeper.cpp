@@ -258,7 +258,7 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
     // within the excluded cells, and scanning the store at every node costs
     // more than the cuts save. They cut in the free completion, where the
     // choosable cells shrink with every clue, and at the leaves.
-    stopIfAsked();
+    pollStop();
     const UnhitSet unhit = firstUnhitSet();
     if (unhit.allHit) {
         if (chosenCount_ == clueTarget_) {
@@ -296,8 +296,8 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
 
 template <int W> void ClueSweeper<W>::completeFree(int start) {
     // A free completion can hold millions of candidates: a stop is looked
-    // for once per last clue's loop, not only at the nodes above.
-    stopIfAsked();
+    // for in it too, not only at the nodes above.
+    pollStop();
     // The free completion chooses only from freeCells[start..].
     if (learnPrunes() && learned_.size() > 0 && learnedSetCuts(freeSuffix_[start])) return;
     if (chosenCount_ == clueTarget_ - 1 && learnPrunes()) {

@@ -105,8 +105,9 @@ bool PuzzleFile::finish() {
         fail(errno);
         return false;
     }
+    // A failed rename loses no line: they stay in the partial file.
     if (std::rename(partialName().c_str(), name_.c_str()) != 0) {
-        fail(errno);
+        error_ = std::strerror(errno);
         return false;
     }
     return true;

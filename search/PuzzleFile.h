@@ -30,8 +30,9 @@ class PuzzleFile {
     // Writes one puzzle line. False when it could not be written whole: the
     // file is cut back to its whole lines and the file has failed.
     bool write(const FoundPuzzle& record, const char* gridText);
-    // Syncs the partial file and renames it to the name. False (and failed)
-    // when either step fails; the file stays open and locked until close().
+    // Syncs the partial file and renames it to the name. False when either
+    // step fails (a failed sync counts as a failed write); the file stays
+    // open and locked until close().
     bool finish();
     void close();
 

@@ -99,9 +99,9 @@ bool PuzzleSink::commit(const std::string& summaryName, const std::string& summa
     for (PuzzleFile* file : {&unique_, &pseudo_}) {
         if (!file->isOpen()) continue;
         if (!file->finish()) {
-            error = "cannot rename " + file->partialName() + " to " + file->name() + ": " +
+            error = "cannot put " + file->partialName() + " in place as " + file->name() + ": " +
                     file->error();
-            failed_.store(true, std::memory_order_relaxed);
+            if (file->failed()) failed_.store(true, std::memory_order_relaxed);
             ::unlink(temporary.c_str());
             return false;
         }
