@@ -12,8 +12,10 @@ set(WORK_DIR ${temporary}/sweeper-version-check-${suffix})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/core)
 file(COPY ${SOURCE_DIR}/core/Version.h.in DESTINATION ${WORK_DIR}/core)
+# The ceiling keeps git from finding a checkout above the scratch folder.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR} -DOUTPUT=${WORK_DIR}/Version.h
+    COMMAND ${CMAKE_COMMAND} -E env GIT_CEILING_DIRECTORIES=${temporary}
+        ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK_DIR} -DOUTPUT=${WORK_DIR}/Version.h
         -DSWEEPER_VERSION=9.8.7 -DSWEEPER_COMPILER=TestCompiler
         -P ${SOURCE_DIR}/cmake/GenerateVersion.cmake
     RESULT_VARIABLE status)

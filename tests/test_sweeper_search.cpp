@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,12 @@ TEST_F(SweeperSearch, TheFiveBuildsAgreeOnAFullSearch) {
         // The part from the search on; the set preparation may differ by the cap.
         const std::size_t start = run.output.find("Beginning search for a 12");
         ASSERT_NE(start, std::string::npos) << run.output;
-        const std::string report = run.output.substr(start);
+        // Without the progress lines, which are paced by the clock when the
+        // output is not a terminal.
+        std::string report;
+        std::istringstream lines(run.output.substr(start));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(" puzzles gen'd; ") == std::string::npos) report += line + "\n";
         EXPECT_NE(report.find("A full search was done (all puzzles were enumerated).\n"),
                   std::string::npos);
         if (reference.empty()) reference = report;
