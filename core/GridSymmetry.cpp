@@ -56,42 +56,127 @@ PackedRow packRow(const std::uint8_t* values) {
     return packed;
 }
 
-// The search for the canonical form of one grid. Digits are held as 0..8.
+// Bounds on the smallest row 1 over all column orders, for a pair of top
+// rows given by the map column -> column of the top row that holds the
+// second row's digit. The map moves every column to another stack; its
+// cycle lengths and whether the first stack's columns all go to one stack
+// (a pure pair) fix that smallest row 1 but for three cases with two or
+// three candidates.
+struct Row1Bounds {
+    PackedRow low = 0;              // no column order gives a smaller row 1
+    PackedRow high = ~PackedRow{0}; // some column order gives at most this
+};
+
+constexpr PackedRow packDigits(const char* digits) {
+    PackedRow packed = 0;
+    for (int j = 0; j < 9; ++j)
+        packed = (packed << 4) | static_cast<PackedRow>(digits[j] - '1');
+    return packed;
+}
+
+Row1Bounds row1Bounds(const std::uint8_t* toTop) {
+    // Key: the sum of 5^length over the cycles (fewer than five cycles of
+    // any length), times 2, plus 1 for a pure pair.
+    bool seen[9] = {};
+    int key = 0;
+    for (int start = 0; start < 9; ++start) {
+        if (seen[start]) continue;
+        int length = 0;
+        for (int column = start; !seen[column]; column = toTop[column]) {
+            seen[column] = true;
+            ++length;
+        }
+        int power = 1;
+        for (int k = 0; k < length; ++k)
+            power *= 5;
+        key += power;
+    }
+    int intoNextStack = 0;
+    for (int column = 0; column < 3; ++column)
+        if (toTop[column] / 3 == 1) ++intoNextStack;
+    key = 2 * key + (intoNextStack == 0 || intoNextStack == 3 ? 1 : 0);
+
+    struct Entry {
+        int key;
+        PackedRow low, high;
+        constexpr Entry(int entryKey, const char* lowRow, const char* highRow)
+            : key(entryKey), low(packDigits(lowRow)), high(packDigits(highRow)) {}
+    };
+    constexpr int p2 = 25, p3 = 125, p4 = 625, p5 = 3125, p6 = 15625, p7 = 78125, p9 = 1953125;
+    static constexpr Entry table[] = {
+        {2 * (3 * p2 + p3), "457189326", "457189326"},
+        {2 * (2 * p2 + p5), "457189236", "457189236"},
+        {2 * (p2 + p3 + p4), "457189623", "457189623"},
+        {2 * (p2 + p7), "457189263", "457189632"},
+        {2 * (3 * p3) + 1, "456789123", "456789123"},
+        {2 * (3 * p3), "457893612", "457893612"},
+        {2 * (p3 + p6) + 1, "456789132", "456789132"},
+        {2 * (p3 + p6), "457389621", "457893621"},
+        {2 * (p4 + p5), "457289613", "457289613"},
+        {2 * p9 + 1, "456789231", "456789231"},
+        {2 * p9, "457289163", "457389612"},
+    };
+    for (const Entry& entry : table)
+        if (entry.key == key) return {entry.low, entry.high};
+    return {};
+}
+
+// The search for the canonical form of one grid, or of one band (three
+// rows, no transposition) when built with rowCount 3. Digits are held as
+// 0..8.
 class Canonicaliser {
   public:
-    Canonicaliser(std::string_view grid, std::vector<GridSymmetry>* mapsToBest)
-        : mapsToBest_(mapsToBest) {
-        for (int row = 0; row < 9; ++row) {
+    Canonicaliser(std::string_view text, int rowCount, std::vector<GridSymmetry>* mapsToBest)
+        : rowCount_(rowCount), orientations_(rowCount == 9 ? 2 : 1), mapsToBest_(mapsToBest) {
+        for (int row = 0; row < rowCount; ++row) {
             for (int column = 0; column < 9; ++column) {
-                const auto digit = static_cast<std::uint8_t>(grid[9 * row + column] - '1');
+                const auto digit = static_cast<std::uint8_t>(text[9 * row + column] - '1');
                 cell_[0][row][column] = digit;
-                cell_[1][column][row] = digit;
+                if (rowCount == 9) cell_[1][column][row] = digit;
             }
         }
-        for (int orientation = 0; orientation < 2; ++orientation)
-            for (int row = 0; row < 9; ++row)
+        for (int orientation = 0; orientation < orientations_; ++orientation)
+            for (int row = 0; row < rowCount; ++row)
                 for (int column = 0; column < 9; ++column)
                     where_[orientation][row][cell_[orientation][row][column]] =
                         static_cast<std::uint8_t>(column);
     }
 
+    // Makes text (rowCount rows whose first row reads 123456789) the best
+    // so far and stops the search at the first image smaller than it: the
+    // count then says how many images equal it, or stopped() that text is
+    // not the smallest.
+    void startFrom(std::string_view text) {
+        for (int row = 0; row < rowCount_; ++row) {
+            std::uint8_t values[9];
+            for (int column = 0; column < 9; ++column)
+                values[column] = static_cast<std::uint8_t>(text[9 * row + column] - '1');
+            best_[row] = packRow(values);
+            if (row == 1) std::copy(values, values + 9, bestRow1_);
+        }
+        bestRow1Packed_ = best_[1];
+        haveBest_ = true;
+        stopOnSmaller_ = true;
+    }
+    bool stopped() const { return stopped_; }
+
     void run() {
-        for (int orientation = 0; orientation < 2; ++orientation) {
-            for (int top = 0; top < 9; ++top) {
+        for (int orientation = 0; orientation < orientations_; ++orientation) {
+            for (int top = 0; top < rowCount_; ++top) {
                 const int band = top / 3;
                 int others[2];
                 int count = 0;
                 for (int row = 3 * band; row < 3 * band + 3; ++row)
                     if (row != top) others[count++] = row;
-                for (int order = 0; order < 2; ++order)
+                for (int order = 0; order < 2 && !stopped_; ++order)
                     tryTopRows(orientation, top, others[order], others[1 - order]);
             }
         }
     }
 
     std::string form() const {
-        std::string text(81, '0');
-        for (int row = 0; row < 9; ++row)
+        std::string text(9 * rowCount_, '0');
+        for (int row = 0; row < rowCount_; ++row)
             for (int column = 0; column < 9; ++column)
                 text[9 * row + column] =
                     static_cast<char>('1' + ((best_[row] >> (4 * (8 - column))) & 15));
@@ -109,6 +194,19 @@ class Canonicaliser {
         for (int column = 0; column < 9; ++column) {
             toTop1_[column] = where_[orientation][top][cell_[orientation][second][column]];
             toTop2_[column] = where_[orientation][top][cell_[orientation][third][column]];
+        }
+        // The smallest row 1 that this pair of top rows can reach is known
+        // up to a few choices from the cycles of the map column -> column of
+        // the top row holding the second row's digit; a pair that cannot
+        // reach the best row 1 is skipped, and one sure to beat it shows
+        // that the text of startFrom is not the smallest.
+        if (haveBest_) {
+            const Row1Bounds bounds = row1Bounds(toTop1_);
+            if (bounds.low > bestRow1Packed_) return;
+            if (stopOnSmaller_ && bounds.high < bestRow1Packed_) {
+                stopped_ = true;
+                return;
+            }
         }
         std::fill(std::begin(sourceColumn_), std::end(sourceColumn_), -1);
         std::fill(std::begin(imageColumn_), std::end(imageColumn_), -1);
@@ -149,7 +247,14 @@ class Canonicaliser {
 
     // Whether row 1 with value at column j (and the values chosen before
     // it) can still be at most the best row 1.
-    bool withinBest(int j, int value) const {
+    bool withinBest(int j, int value) {
+        if (stopOnSmaller_) {
+            // The best never changes here, so the values before j equal the
+            // best's; a smaller value already makes a smaller image, whatever
+            // the other columns.
+            if (value < bestRow1_[j]) stopped_ = true;
+            return value == bestRow1_[j];
+        }
         for (int k = 0; k < j; ++k) {
             if (row1_[k] != bestRow1_[k]) return row1_[k] < bestRow1_[k];
         }
@@ -175,6 +280,7 @@ class Canonicaliser {
     }
 
     void extendRow1(int j) {
+        if (stopped_) return;
         if (j == 9) {
             finishImage();
             return;
@@ -200,7 +306,7 @@ class Canonicaliser {
             label[digit] =
                 static_cast<std::uint8_t>(imageColumn_[where_[orientation_][top_][digit]]);
 
-        PackedRow image[9];
+        PackedRow image[9] = {};
         std::uint8_t values[9];
         for (int j = 0; j < 9; ++j)
             values[j] = static_cast<std::uint8_t>(j);
@@ -210,11 +316,45 @@ class Canonicaliser {
             values[j] = static_cast<std::uint8_t>(imageColumn_[toTop2_[sourceColumn_[j]]]);
         image[2] = packRow(values);
         if (image[1] == bestRow1Packed_ && image[2] > best_[2]) return;
+        int rowSource[9] = {top_, second_, third_, 3, 4, 5, 6, 7, 8};
+        if (rowCount_ == 9) arrangeLowerBands(label, image, rowSource);
 
-        // The two other bands: rows sorted inside each band, then the bands
-        // by their first rows.
+        int order = haveBest_ ? 0 : -1;
+        for (int row = 1; row < rowCount_ && order == 0; ++row)
+            if (image[row] != best_[row]) order = image[row] < best_[row] ? -1 : 1;
+        if (order > 0) return;
+        if (order < 0 && stopOnSmaller_) {
+            stopped_ = true;
+            return;
+        }
+
+        GridSymmetry symmetry;
+        symmetry.map.transpose = orientation_ == 1;
+        for (int i = 0; i < 9; ++i) {
+            symmetry.map.rows[i] = static_cast<std::uint8_t>(rowSource[i]);
+            symmetry.map.columns[i] = static_cast<std::uint8_t>(sourceColumn_[i]);
+        }
+        for (int digit = 0; digit < 9; ++digit)
+            symmetry.digits[digit + 1] = static_cast<char>('1' + label[digit]);
+
+        if (order < 0) {
+            std::copy(std::begin(image), std::end(image), std::begin(best_));
+            std::copy(std::begin(row1_), std::end(row1_), std::begin(bestRow1_));
+            bestRow1Packed_ = image[1];
+            bestSymmetry_ = symmetry;
+            bestCount_ = 0;
+            haveBest_ = true;
+            if (mapsToBest_ != nullptr) mapsToBest_->clear();
+        }
+        ++bestCount_;
+        if (mapsToBest_ != nullptr) mapsToBest_->push_back(symmetry);
+    }
+
+    // The two other bands of the image: rows sorted inside each band, then
+    // the bands by their first rows.
+    void arrangeLowerBands(const std::uint8_t* label, PackedRow* image, int* rowSource) const {
+        std::uint8_t values[9];
         const int topBand = top_ / 3;
-        int rowSource[9] = {top_, second_, third_};
         int bandSlot = 0;
         int bandOrder[2][3];
         PackedRow bandRows[2][3];
@@ -242,33 +382,10 @@ class Canonicaliser {
             rowSource[3 + k] = bandOrder[first][k];
             rowSource[6 + k] = bandOrder[1 - first][k];
         }
-
-        int order = bestCount_ == 0 ? -1 : 0;
-        for (int row = 1; row < 9 && order == 0; ++row)
-            if (image[row] != best_[row]) order = image[row] < best_[row] ? -1 : 1;
-        if (order > 0) return;
-
-        GridSymmetry symmetry;
-        symmetry.map.transpose = orientation_ == 1;
-        for (int i = 0; i < 9; ++i) {
-            symmetry.map.rows[i] = static_cast<std::uint8_t>(rowSource[i]);
-            symmetry.map.columns[i] = static_cast<std::uint8_t>(sourceColumn_[i]);
-        }
-        for (int digit = 0; digit < 9; ++digit)
-            symmetry.digits[digit + 1] = static_cast<char>('1' + label[digit]);
-
-        if (order < 0) {
-            std::copy(std::begin(image), std::end(image), std::begin(best_));
-            std::copy(std::begin(row1_), std::end(row1_), std::begin(bestRow1_));
-            bestRow1Packed_ = image[1];
-            bestSymmetry_ = symmetry;
-            bestCount_ = 0;
-            if (mapsToBest_ != nullptr) mapsToBest_->clear();
-        }
-        ++bestCount_;
-        if (mapsToBest_ != nullptr) mapsToBest_->push_back(symmetry);
     }
 
+    const int rowCount_;          // 9 for a grid, 3 for a band
+    const int orientations_;      // 2 for a grid (as given and transposed), 1 for a band
     std::uint8_t cell_[2][9][9];  // orientation (1: transposed), row, column: digit
     std::uint8_t where_[2][9][9]; // orientation, row, digit: its column
 
@@ -289,6 +406,9 @@ class Canonicaliser {
     PackedRow bestRow1Packed_ = ~PackedRow{0};
     GridSymmetry bestSymmetry_;
     int bestCount_ = 0;
+    bool haveBest_ = false;                 // best_ holds an image (or the text of startFrom)
+    bool stopOnSmaller_ = false;            // set by startFrom
+    bool stopped_ = false;                  // an image smaller than the text of startFrom was found
     std::vector<GridSymmetry>* mapsToBest_; // every symmetry reaching the best, or null
 };
 
@@ -382,16 +502,37 @@ GridSymmetry compose(const GridSymmetry& second, const GridSymmetry& first) {
 }
 
 CanonicalGrid canonicalForm(std::string_view grid) {
-    Canonicaliser canonicaliser(grid, nullptr);
+    Canonicaliser canonicaliser(grid, 9, nullptr);
     canonicaliser.run();
     return {canonicaliser.form(), canonicaliser.bestSymmetry(), canonicaliser.bestCount()};
+}
+
+int canonicalSymmetryCount(std::string_view grid) {
+    if (grid.substr(0, 9) != "123456789") return 0;
+    Canonicaliser canonicaliser(grid, 9, nullptr);
+    canonicaliser.startFrom(grid);
+    canonicaliser.run();
+    return canonicaliser.stopped() ? 0 : canonicaliser.bestCount();
+}
+
+std::string canonicalBand(std::string_view band) {
+    Canonicaliser canonicaliser(band, 3, nullptr);
+    canonicaliser.run();
+    return canonicaliser.form();
+}
+
+bool bandHasSmallerImage(std::string_view band, std::string_view form) {
+    Canonicaliser canonicaliser(band, 3, nullptr);
+    canonicaliser.startFrom(form);
+    canonicaliser.run();
+    return canonicaliser.stopped();
 }
 
 std::vector<GridSymmetry> automorphisms(std::string_view grid) {
     // Every symmetry s that reaches the canonical form gives the automorphism
     // inverse(h) after s, where h is one of them; h itself gives the identity.
     std::vector<GridSymmetry> toBest;
-    Canonicaliser canonicaliser(grid, &toBest);
+    Canonicaliser canonicaliser(grid, 9, &toBest);
     canonicaliser.run();
     const GridSymmetry back = inverse(canonicaliser.bestSymmetry());
     std::vector<GridSymmetry> result;

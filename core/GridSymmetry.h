@@ -80,6 +80,23 @@ struct CanonicalGrid {
 // other text the result has no meaning). Allocates only the result.
 CanonicalGrid canonicalForm(std::string_view grid);
 
+// The automorphism count of a grid that is its own canonical form, and 0
+// for any other completed grid. Stops at the first smaller image, so a
+// grid that is far from canonical costs little.
+int canonicalSymmetryCount(std::string_view grid);
+
+// The canonical form of a band (27 characters, three rows of a completed
+// grid): the smallest text over the orders of its rows, the stack and
+// column orders, each relabelled so that the first row reads 123456789.
+// The top band of a canonical grid is the smallest canonical band among its
+// three bands and three stacks (a stack read as a band: column j of the grid
+// as row j).
+std::string canonicalBand(std::string_view band);
+
+// Whether the band has an image (as in canonicalBand) smaller than form, a
+// canonical band; stops at the first one found.
+bool bandHasSmallerImage(std::string_view band, std::string_view form);
+
 // Every symmetry (map with its relabelling) that fixes the grid, the
 // identity first; as many as canonicalForm(grid).automorphismCount.
 std::vector<GridSymmetry> automorphisms(std::string_view grid);

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "core/RunSettings.h"
+#include "search/HittingBridge.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -455,7 +456,7 @@ template <int W> void ClueSweeper<W>::reportProgress() {
 template <int W> std::string ClueSweeper<W>::statisticsText() const {
     if (!RunSettings::stats()) return "";
     const std::string line =
-        solverStatisticsLine(puzzlesSolved_, solverTimer_.seconds(), searchTimer_.seconds());
+        solverStatisticsLine(puzzlesSolved_, solverSeconds(), searchTimer_.seconds());
     return progress_.mode() == ProgressMode::InPlace ? inPlaceStatistics(line) : line;
 }
 
@@ -643,7 +644,12 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     searchTimer_.start();
     SearchEnd end = SearchEnd::Complete;
     workersRan_ = 1;
-    if (threadCount_ > 1 && progressTotal_ > 1) {
+    if (engine_ == SearchEngine::Hitting) {
+        const bool consistent = HittingBridge<W>::runSearch(*this);
+        end = !consistent                  ? SearchEnd::Inconsistent
+              : hitting_->outcome().stopped ? SearchEnd::Stopped
+                                            : SearchEnd::Complete;
+    } else if (threadCount_ > 1 && progressTotal_ > 1) {
         SearchWorkers<W> workers(*this);
         const bool consistent = workers.run(threadCount_);
         end = !consistent        ? SearchEnd::Inconsistent
@@ -728,7 +734,13 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
                 pushClue(i, position);
             }
             if (visited.contains(tuple)) continue;
-            runUnderFixedClues();
+            if (engine_ == SearchEngine::Hitting) {
+                if (!HittingBridge<W>::searchBranch(*this)) throw SearchInconsistency();
+                // A tuple the engine left half-way is not done: the stop goes on here.
+                if (hitting_->outcome().stopped) throw SearchStopped();
+            } else {
+                runUnderFixedClues();
+            }
             visited.mark(tuple);
 
             const std::int64_t done = visited.count();

@@ -26,6 +26,7 @@
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
+#include "search/HittingSearch.h"
 #include "search/LearnedSets.h"
 #include "search/ProgressPrinter.h"
 #include "search/PuzzleSink.h"
@@ -58,6 +59,11 @@ struct UnhitSet {
 };
 
 template <int W> class SearchWorkers;
+template <int W> struct HittingBridge;
+
+// The engine behind the drivers: the classic enumeration of this object, or
+// the hitting-set search (HittingSearch), which finds the same puzzles.
+enum class SearchEngine { Classic, Hitting };
 
 // A copy of a prepared ClueSweeper is a worker of the same search: it has its
 // own search state and counts and shares the puzzle output (PuzzleSink).
@@ -121,6 +127,13 @@ template <int W> class ClueSweeper {
     // -random <seconds>: the random driver ends its estimate after this time
     // (0: only when a quarter of the tuples has been searched).
     void setRandomSeconds(int seconds) { randomSeconds_ = seconds < 0 ? 0 : seconds; }
+    // Classic (the default of this object) or the hitting-set search; the
+    // drivers, prompts, files and reports are the same for both.
+    void setEngine(SearchEngine engine) { engine_ = engine; }
+    SearchEngine engine() const { return engine_; }
+    // The hitting-set engine after a run on it (nodes, candidates, counter
+    // calls), else null.
+    const HittingSearch* hittingSearch() const { return hitting_.get(); }
     // Replaces the clock seed of prepare, for runs that must repeat.
     void seedRandom(unsigned seed) { random_.seed(seed); }
     // The leaf filter (on by default): a candidate that misses a learned set
@@ -159,6 +172,7 @@ template <int W> class ClueSweeper {
 
   private:
     friend class SearchWorkers<W>;
+    friend struct HittingBridge<W>;
 
     // True when every set has 1..24 cells, all valid cell codes, and the
     // first mcn sets are pairwise disjoint.
@@ -260,6 +274,9 @@ template <int W> class ClueSweeper {
     bool learn_ = false;                 // -learn: learned sets cut branches too
     CellSet freeSuffix_[82];             // -learn: cells of freeCells[i..] for each i
     LearnedSetObserver learnedObserver_; // sees each learned set, when set
+
+    SearchEngine engine_ = SearchEngine::Classic; // which engine the drivers run
+    std::shared_ptr<HittingSearch> hitting_;      // the hitting-set engine, set up on first use
 };
 
 extern template class ClueSweeper<1>;

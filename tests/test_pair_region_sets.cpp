@@ -1,7 +1,7 @@
 // Digit-pair and region search: the worked example's counts, the completion
 // enumerator against a brute-force counter and at its limit, and every set
 // found checked as a minimal unavoidable set, against the golden minimal sets
-// where the shared data is present.
+// of the test data.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -77,12 +77,19 @@ UnavoidableSet unionOf(const UnavoidableSet& a, const UnavoidableSet& b) {
 
 TEST(SweeperPipeline, QuickRunLeavesNoCacheFile) {
     const std::string directory = gridDirectory(std::string(kExampleGrid) + "\n");
+    // The hitting-set search takes every set; the classic one only as many
+    // as its mask has bits, and says so.
     const ProgramResult result = run("sweeper64", "g.txt 7 -uquick", directory);
     EXPECT_EQ(result.output,
               "Finding only a smaller collection of unavoidable sets (which is quicker).\n"
               "Found 222 unavoidable sets (26 of size 4 or 6).\n" +
-                  kMcn12 + note(64) + kNoSeven);
+                  kMcn12 + kNoSeven);
     EXPECT_EQ(result.exitStatus, 0);
+    const ProgramResult classic = run("sweeper64", "g.txt 7 -uquick -classic", directory);
+    EXPECT_EQ(classic.output,
+              "Finding only a smaller collection of unavoidable sets (which is quicker).\n"
+              "Found 222 unavoidable sets (26 of size 4 or 6).\n" +
+                  kMcn12 + note(64) + kNoSeven);
     EXPECT_FALSE(fileExists(directory + "/g.unav.txt"));
 }
 
@@ -93,7 +100,7 @@ TEST(SweeperPipeline, FullRunWritesTheCacheThatLaterRunsRead) {
               "Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n"
               "ssssuuuuddddooookkkkuuuu\n\n"
               "Found 365 unavoidable sets (26 of size 4 or 6).\n" +
-                  kMcn12 + note(64) + kNoSeven);
+                  kMcn12 + kNoSeven);
     ASSERT_TRUE(fileExists(directory + "/g.unav.txt"));
     // Every later run reads it, -uquick or not, whatever the width of the build.
     const std::pair<const char*, int> builds[] = {{"sweeper64", 64},
@@ -102,7 +109,7 @@ TEST(SweeperPipeline, FullRunWritesTheCacheThatLaterRunsRead) {
                                                   {"sweeper256", 256},
                                                   {"sweeper320", 320}};
     for (const auto& [program, additional] : builds) {
-        const ProgramResult again = run(program, "g.txt 7 -uquick", directory);
+        const ProgramResult again = run(program, "g.txt 7 -uquick -classic", directory);
         EXPECT_EQ(again.output, kRead365 + "Found 365 unavoidable sets (26 of size 4 or 6).\n" +
                                     kMcn12 + note(additional) + kNoSeven)
             << program;

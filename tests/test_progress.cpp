@@ -87,9 +87,10 @@ TEST_F(LongRun, OnATerminalOneLineIsRedrawnInPlace) {
 }
 
 TEST_F(LongRun, RandomEndsAtItsTimeBound) {
-    // Counting only, n = 13: a quarter of the tuples takes far longer than 1 s.
+    // Counting only, n = 13 on the classic engine: a quarter of the tuples
+    // takes far longer than 1 s.
     const auto start = std::chrono::steady_clock::now();
-    const ProgramResult bounded = sweeper("g.txt 13 -uquick -solve 0 -random 1");
+    const ProgramResult bounded = sweeper("g.txt 13 -uquick -solve 0 -random 1 -classic");
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
             .count();

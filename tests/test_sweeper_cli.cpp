@@ -38,7 +38,9 @@ std::string usageText(const std::string& program) {
            "-stats -- print some statistics (currently only one item: time spent in solver)\n"
            "-threads <k> -- search with k threads (0 = one per available core; default 1)\n"
            "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
-           "-learn -- also prune the search with unavoidable sets learned on the way";
+           "-learn -- also prune the search with unavoidable sets learned on the way\n"
+           "-classic -- search with the classic engine (-learn acts only there: the default "
+           "engine always learns)";
 }
 
 const char* const kClueCountMessage =

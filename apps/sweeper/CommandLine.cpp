@@ -62,7 +62,10 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "Error: number of clues of the branches must be a number.\n",
          "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"},
         {"-learn", ArgumentKind::None, 0, 0, "", "",
-         "-learn -- also prune the search with unavoidable sets learned on the way"},
+         "-learn -- also prune the search with unavoidable sets learned on the way\n"},
+        {"-classic", ArgumentKind::None, 0, 0, "", "",
+         "-classic -- search with the classic engine (-learn acts only there: the default "
+         "engine always learns)"},
     };
     return commandLine;
 }
@@ -94,6 +97,8 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
         options.branchDepth = number;
     } else if (name == "-learn") {
         options.learn = true;
+    } else if (name == "-classic") {
+        options.classic = true;
     }
     return std::nullopt;
 }

@@ -18,6 +18,7 @@ struct SweeperOptions {
     int threads = 1;                             // -threads: workers, 0 = one per core
     std::optional<int> branchDepth;              // -branches: list the branches of this depth
     bool learn = false;                          // -learn: prune with learned sets
+    bool classic = false;                        // -classic: the classic search engine
 };
 
 // Reads the arguments into `options` and RunSettings, printing every message.

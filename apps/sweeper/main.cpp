@@ -24,6 +24,7 @@
 namespace {
 constexpr int kMaskWords = SWEEPER_MASK_WORDS;
 static_assert(kMaskWords >= 1 && kMaskWords <= 5, "mask width out of range");
+constexpr int kEverySet = 1 << 30; // no cap on the sets of the hitting-set search
 
 // -threads 0: one worker per core this process may run on, so that taskset,
 // a cgroup or a batch allocation of k cores gives k workers.
@@ -69,14 +70,19 @@ int runSweeper(const SweeperOptions& options) {
     buildExactCoverModel();
 
     GridUnavoidables unavoidables;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, 64 * kMaskWords))
+    // The classic search gives each additional set a bit of its mask; the
+    // hitting-set search takes every set there is.
+    const int additionalCap = options.classic ? 64 * kMaskWords : kEverySet;
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, additionalCap))
         return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 
     ClueSweeper<kMaskWords> sweeper;
     if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
         return sweeper.prepareFailureStatus();
-    sweeper.setLearn(options.learn);
+    sweeper.setEngine(options.classic ? SearchEngine::Classic : SearchEngine::Hitting);
+    // The hitting-set search always learns; -learn changes only the classic one.
+    sweeper.setLearn(options.learn && options.classic);
     if (options.branchDepth) return listBranches(unavoidables, *options.branchDepth);
     if (options.random && options.threads != 1) {
         std::printf("Note: the random search runs on one thread; -threads applies to the "

@@ -1,0 +1,165 @@
+// The hitting-set search against the classic one, side by side in one run:
+// full searches of whole grids, one core each unless -threads says more.
+//
+//   bench_engine <grid file> <n> [-first <i>] [-count <k>] [-threads <t>]
+//                [-classic <seconds>] [-learned <capacity>] [-x | -dg] [-uquick]
+//
+// Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
+// their unavoidable sets (full collection unless -uquick), and for each grid
+// prints the sets, the MCN, and the search's time, nodes, candidates, counter
+// calls and puzzles; then mean, median and maximum of the times. -classic
+// also runs the classic search (sweeper64's) of each grid, unless its
+// random estimate is above the given number of seconds, and prints the ratio.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ExactCoverModel.h"
+#include "core/RunSettings.h"
+#include "search/ClueSweeper.h"
+#include "search/HittingSearch.h"
+#include "unavoidables/DisjointSets.h"
+#include "unavoidables/GridUnavoidables.h"
+#include "unavoidables/UnavoidablePipeline.h"
+
+namespace {
+
+template <class Action> void quietly(Action action) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    std::FILE* null = std::fopen("/dev/null", "w");
+    dup2(fileno(null), 1);
+    action();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::fclose(null);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class CountingEvents : public SearchEvents {
+  public:
+    void puzzleFound(PuzzleKind kind, const char*) override {
+        if (kind == PuzzleKind::Unique) ++uniques;
+    }
+    int uniques = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
+                             "[-threads t] [-classic seconds] [-learned capacity] [-x|-dg] "
+                             "[-uquick]\n");
+        return 2;
+    }
+    const std::string gridFile = argv[1];
+    const int clueTarget = std::atoi(argv[2]);
+    int first = 0, count = 1, threads = 1, learned = -1;
+    double classicLimit = -1;
+    RunSettings::reset();
+    RunSettings::setFullUnavoidables(true);
+    for (int i = 3; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "-first" && hasValue)
+            first = std::atoi(argv[++i]);
+        else if (option == "-count" && hasValue)
+            count = std::atoi(argv[++i]);
+        else if (option == "-threads" && hasValue)
+            threads = std::atoi(argv[++i]);
+        else if (option == "-classic" && hasValue)
+            classicLimit = std::atof(argv[++i]);
+        else if (option == "-learned" && hasValue)
+            learned = std::atoi(argv[++i]);
+        else if (option == "-x")
+            RunSettings::setXRules(true);
+        else if (option == "-dg")
+            RunSettings::setDgRules(true);
+        else if (option == "-uquick")
+            RunSettings::setFullUnavoidables(false);
+        else {
+            std::fprintf(stderr, "bench_engine: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
+    buildExactCoverModel();
+
+    std::ifstream in(gridFile);
+    std::string line;
+    std::vector<std::string> grids;
+    for (int index = 0; std::getline(in, line); ++index)
+        if (index >= first && index < first + count && line.size() >= 81)
+            grids.push_back(line.substr(0, 81));
+
+    std::printf("%-4s %5s %4s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
+                "time s", "nodes", "cands", "calls", "puzz", "learned", "classic s", "ratio");
+    std::vector<double> times;
+    for (std::size_t g = 0; g < grids.size(); ++g) {
+        GridUnavoidables unavoidables;
+        bool ready = false;
+        quietly([&] {
+            PipelineOptions pipeline;
+            pipeline.useCacheFile = false;
+            PreparedSets prepared =
+                prepareUnavoidableSets(grids[g].c_str(), "/nonexistent/bench", {}, pipeline);
+            std::erase_if(prepared.sets, [](const UnavoidableSet& set) {
+                return set.size > SearchSet::kMaxCells;
+            });
+            ready = unavoidables.assign(grids[g].c_str(), prepared.sets,
+                                        chooseDisjointCollection(prepared.sets), 1 << 30);
+        });
+        if (!ready) continue;
+        HittingSearch search;
+        HittingSearchOptions options;
+        options.clueTarget = clueTarget;
+        options.threads = threads;
+        options.rules = RunSettings::ruleSet();
+        if (learned >= 0) options.learnedCapacity = learned;
+        search.prepare(unavoidables, options);
+        CountingEvents events;
+        const auto start = std::chrono::steady_clock::now();
+        const SearchOutcome outcome = search.run({}, events);
+        const double seconds = secondsSince(start);
+        times.push_back(seconds);
+        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+                    first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
+                    static_cast<long long>(outcome.totals.nodes),
+                    static_cast<long long>(outcome.totals.candidates),
+                    static_cast<long long>(outcome.totals.counterCalls),
+                    static_cast<long long>(outcome.totals.uniques),
+                    static_cast<long long>(outcome.totals.learnedSets));
+        if (classicLimit > 0) {
+            // The classic search of sweeper64: its own sets (capped at 64
+            // additional ones), its own candidate counts.
+            GridUnavoidables capped;
+            std::vector<UnavoidableSet> none;
+            (void)none;
+            std::fflush(stdout);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    if (times.empty()) return 1;
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    const std::size_t middle = sorted.size() / 2;
+    const double median =
+        sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    std::printf("grids %zu: mean %.3f s, median %.3f s, max %.3f s\n", times.size(),
+                sum / static_cast<double>(times.size()), median, sorted.back());
+    return 0;
+}

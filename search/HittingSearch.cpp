@@ -1,0 +1,705 @@
+// The hitting-set search: one Worker per thread, each with its own copy of
+// the collection (the sets of the grid, then the sets it learns), its own
+// per-depth frames and its own counter; the HittingSearch object hands out
+// the branches and delivers the events.
+//
+// Why every hitting set is made exactly once: a node's children split its
+// hitting sets by their first cell, in position order, of the branching set
+// (every hitting set of the node has one, as the set is unhit); the children
+// before it have that cell dead. Cells killed by a tight bound are in no
+// hitting set of the node, and learned sets are unavoidable, so every
+// puzzle still hits them: neither loses a puzzle, and neither can make a set
+// twice.
+#include "search/HittingSearch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include "core/FastCounter.h"
+#include "search/HittingBound.h"
+#include "search/SearchTimer.h"
+#include "unavoidables/UnavoidableSet.h"
+
+namespace {
+// Thrown from a leaf whose candidate has no completion.
+struct Inconsistency {
+    std::string puzzle;
+    int count = 0;
+};
+
+// Thrown from a node when the events ask the search to stop.
+struct Stopped {};
+
+// Pieces handed to an idle worker must be worth the hand-over.
+constexpr int kFewestCluesToHandOut = 4;
+constexpr int kMostWorkers = 1024;
+
+CellBits cellsOfDifference(const std::uint32_t difference[3]) {
+    CellBits cells;
+    for (int position = 0; position < 81; ++position)
+        if ((difference[position >> 5] >> (position & 31)) & 1u) cells.add(position);
+    return cells;
+}
+
+} // namespace
+
+SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
+    candidates += other.candidates;
+    uniques += other.uniques;
+    pseudos += other.pseudos;
+    nodes += other.nodes;
+    counterCalls += other.counterCalls;
+    learnedSets += other.learnedSets;
+    solverSeconds += other.solverSeconds;
+    return *this;
+}
+
+// One thread's search state. Frames are indexed by the number of clues; the
+// frames from baseDepth_ to the current node are valid. Frame d's list holds
+// the live parts of the sets its clues miss, the parts of a node that was not
+// cut in the order of their live counts, so that its children, which filter
+// the list, build their first family in that order.
+class HittingSearch::Worker {
+  public:
+    explicit Worker(HittingSearch& owner)
+        : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
+          solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
+        baseSets_ = static_cast<int>(owner.sets_.size());
+        capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
+        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellBits{});
+        std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
+        // Room for every set of the collection and for sets learned while a
+        // node is open; a learned set that finds a list full is left out.
+        listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
+        lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
+        bound_.reserve(listCapacity_);
+        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
+        degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
+        std::memset(puzzle_, '0', 81);
+        puzzle_[81] = '\0';
+    }
+
+    void seed(unsigned value) { random_.seed(value); }
+    void clearTotals() {
+        totals_ = SearchTotals{};
+        solverTimer_.reset();
+    }
+    SearchTotals totals() const {
+        SearchTotals totals = totals_;
+        totals.solverSeconds = solverTimer_.seconds();
+        return totals;
+    }
+
+    // Searches the subtree of one item; throws Inconsistency.
+    void search(const WorkItem& item) {
+        const int depth = item.clues.count();
+        if (depth > clueTarget_) return;
+        branch_ = item.branch;
+        baseDepth_ = depth;
+        Frame& frame = frames_[depth];
+        frame.clues = item.clues;
+        frame.live = item.live - item.clues;
+        frame.branch = CellBits{};
+        LivePart* list = listAt(depth);
+        int count = 0;
+        const int inUse = baseSets_ + learnedUsed_;
+        for (int index = 0; index < inUse; ++index) {
+            if (sets_[index].meets(frame.clues)) continue;
+            list[count].live = sets_[index] & frame.live;
+            if (list[count].live.empty()) return;
+            ++count;
+        }
+        listCount_[depth] = count;
+        evaluate(depth);
+    }
+
+  private:
+    static constexpr int kFrames = 83; // depths 0..81 and one beyond
+    static constexpr int kLearnedPerNode = 64;
+
+    struct Frame {
+        CellBits clues;       // the clues of the node
+        CellBits live;        // cells that may still become clues
+        CellBits branch;      // branching cells not yet searched
+        CellBits siblingLive; // live cells of the next child: earlier siblings are dead
+        bool tight = false;   // each need-one family member takes exactly one clue
+        int familyCount = 0;  // need-one members in familyCells_ for this depth
+    };
+
+    LivePart* listAt(int depth) { return lists_.data() + depth * listCapacity_; }
+
+    // Child of the node at `depth` with the clue `cell`: its list is the
+    // parent's less the sets the cell hits, cut down to the child's live
+    // cells. On the way, a first family of disjoint parts in the parent's
+    // order: most children are cut by it before the filter ends.
+    void child(int depth, int cell, const CellBits& live) {
+        Frame& frame = frames_[depth + 1];
+        frame.clues = frames_[depth].clues | CellBits::single(cell);
+        frame.live = live;
+        const int left = clueTarget_ - depth - 1;
+        const LivePart* from = listAt(depth);
+        const int fromCount = listCount_[depth];
+        LivePart* to = listAt(depth + 1);
+        int count = 0;
+        CellBits used;
+        int disjointCount = 0;
+        for (int i = 0; i < fromCount; ++i) {
+            // The cell was live in the parent, so a set holds it exactly when
+            // its live part there does.
+            if (from[i].live.contains(cell)) continue;
+            // Field by field: a whole-struct store read back as one 16-byte
+            // load defeats store forwarding.
+            LivePart& part = to[count];
+            part.live.low = from[i].live.low & live.low;
+            part.live.high = from[i].live.high & live.high;
+            if (part.live.empty()) return;
+            ++count;
+            if (!part.live.meets(used)) {
+                used |= part.live;
+                if (++disjointCount > left) return;
+            }
+        }
+        listCount_[depth + 1] = count;
+        evaluate(depth + 1);
+    }
+
+    void evaluate(int depth) {
+        Frame& frame = frames_[depth];
+        if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
+        depth_ = depth;
+        const int left = clueTarget_ - depth;
+        LivePart* parts = listAt(depth);
+        const int partCount = listCount_[depth];
+
+        int degreeCount = 0;
+        for (const DegreeCells& degreeSet : owner_.degreeSets_) {
+            const int need = degreeSet.degree - (degreeSet.cells & frame.clues).count();
+            if (need <= 0) continue;
+            const CellBits live = degreeSet.cells & frame.live;
+            if (need > left || live.count() < need) return;
+            degrees_[degreeCount++] = {live, need};
+        }
+
+        if (left == 0) {
+            if (partCount == 0 && degreeCount == 0) leaf(frame.clues, depth);
+            return;
+        }
+        if (left == 1) {
+            // The last clue lies in every unhit set and every degree set that
+            // still needs one.
+            CellBits last = frame.live;
+            for (int i = 0; i < partCount && !last.empty(); ++i)
+                last &= parts[i].live;
+            for (int i = 0; i < degreeCount; ++i)
+                last &= degrees_[i].live;
+            lastClues(depth, last);
+            return;
+        }
+        if (frame.live.count() < left) return;
+
+        CellBits branch;
+        if (partCount == 0) {
+            // Every set is hit: any `left` live cells complete a candidate.
+            branch = frame.live;
+            frame.siblingLive = frame.live;
+            frame.tight = false;
+        } else {
+            bound_.sortByLiveCount(parts, partCount);
+            const BoundVerdict verdict =
+                bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
+            if (verdict.cut) return;
+            branch = parts[verdict.branchPart].live & verdict.live;
+            if (branch.empty()) return;
+
+            frame.siblingLive = verdict.live;
+            frame.tight = verdict.tight;
+            if (verdict.tight) {
+                // Members that need one clue give up their other cells to it.
+                CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+                int count = 0;
+                for (int i = 0; i < bound_.familyCount(); ++i)
+                    if (bound_.family()[i].need == 1) members[count++] = bound_.family()[i].live;
+                frame.familyCount = count;
+            }
+        }
+        frame.branch = branch;
+        children(depth);
+    }
+
+    void children(int depth) {
+        Frame& frame = frames_[depth];
+        while (!frame.branch.empty()) {
+            if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOut(depth);
+            if (frame.branch.empty()) break;
+            const int cell = frame.branch.takeLowest();
+            frame.siblingLive.remove(cell);
+            CellBits live = frame.siblingLive;
+            if (frame.tight) live = live - memberHolding(depth, cell);
+            child(depth, cell, live);
+            depth_ = depth;
+        }
+    }
+
+    // The need-one family member of a tight node at `depth` that holds the cell.
+    CellBits memberHolding(int depth, int cell) const {
+        const CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+        for (int i = 0; i < frames_[depth].familyCount; ++i)
+            if (members[i].contains(cell)) return members[i];
+        return CellBits{};
+    }
+
+    void lastClues(int depth, CellBits last) {
+        const CellBits clues = frames_[depth].clues;
+        while (!last.empty()) {
+            const int cell = last.takeLowest();
+            const std::int64_t learnedBefore = totals_.learnedSets;
+            leaf(clues | CellBits::single(cell), depth);
+            // A set learned from this candidate that the other clues miss must
+            // hold the last clue of every later candidate too.
+            if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
+                last &= lastLearned_;
+        }
+    }
+
+    void leaf(const CellBits& clues, int depth) {
+        ++totals_.candidates;
+        if (owner_.observer_) owner_.observe(clues);
+        if (solvePercent_ < 100) {
+            if (solvePercent_ <= 0) return;
+            if (static_cast<int>(random_() % 100) >= solvePercent_) return;
+        }
+        const char* grid = owner_.gridText_.c_str();
+        std::memset(puzzle_, '0', 81);
+        CellBits cells = clues;
+        while (!cells.empty()) {
+            // Bits beyond 80 are never set; the test tells the compiler so.
+            const int position = cells.takeLowest();
+            if (position < 81) puzzle_[position] = grid[position];
+        }
+        std::uint32_t difference[3] = {};
+        solverTimer_.start();
+        const int completions = counter_.countWithKnownSolution(puzzle_, grid, 2, difference);
+        solverTimer_.stop();
+        ++totals_.counterCalls;
+        if (completions >= 2) {
+            learn(cellsOfDifference(difference), depth);
+            return;
+        }
+        if (completions != 1) throw Inconsistency{puzzle_, completions};
+        ++totals_.uniques;
+        owner_.deliverPuzzle(PuzzleKind::Unique, puzzle_);
+        // A unique puzzle costs its pseudo-puzzle tests besides: where nearly
+        // every leaf is one, 1024 nodes take a second, so the stop is asked
+        // here too (and a line that could not be written stops at once).
+        if (owner_.events_->stopRequested()) throw Stopped{};
+        if (pseudos_) testPseudoPuzzles(clues);
+    }
+
+    void testPseudoPuzzles(CellBits clues) {
+        char work[82];
+        std::memcpy(work, puzzle_, sizeof work);
+        const char* grid = owner_.gridText_.c_str();
+        while (!clues.empty()) {
+            const int position = clues.takeLowest();
+            work[position] = '0';
+            if (counter_.countWithKnownSolution(work, grid, 3, nullptr) == 2) {
+                const std::lock_guard<std::mutex> lock(owner_.eventMutex_);
+                if (owner_.pseudosSeen_.insert(FoundPuzzle::fromPuzzleText(work, 2)).second) {
+                    ++totals_.pseudos;
+                    owner_.events_->puzzleFound(PuzzleKind::Pseudo, work);
+                }
+            }
+            work[position] = grid[position];
+        }
+    }
+
+    // Puts a learned set into the collection, in a free slot or in place of
+    // the oldest learned one, and into the lists of the open nodes whose
+    // clues miss it.
+    void learn(const CellBits& cells, int depth) {
+        if (cells.empty() || capacity_ == 0) return;
+        int slot;
+        if (learnedUsed_ < capacity_) {
+            slot = baseSets_ + learnedUsed_++;
+        } else {
+            slot = baseSets_ + nextVictim_;
+            nextVictim_ = (nextVictim_ + 1) % capacity_;
+        }
+        sets_[slot] = cells;
+        for (int d = baseDepth_; d <= depth; ++d) {
+            if (cells.meets(frames_[d].clues) || listCount_[d] == listCapacity_) continue;
+            LivePart& part = listAt(d)[listCount_[d]++];
+            part.live = cells & frames_[d].live;
+            part.count = part.live.count();
+        }
+        lastLearned_ = cells;
+        ++totals_.learnedSets;
+    }
+
+    // Gives the unsearched children of the shallowest open node to the
+    // workers that wait; that node then ends after its current child.
+    void handOut(int depth) {
+        for (int d = baseDepth_; d <= depth; ++d) {
+            Frame& frame = frames_[d];
+            if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
+            std::vector<WorkItem> pieces;
+            CellBits live = frame.siblingLive;
+            while (!frame.branch.empty()) {
+                const int cell = frame.branch.takeLowest();
+                live.remove(cell);
+                WorkItem piece;
+                piece.clues = frame.clues | CellBits::single(cell);
+                piece.live = frame.tight ? live - memberHolding(d, cell) : live;
+                piece.branch = branch_;
+                pieces.push_back(piece);
+            }
+            owner_.acceptPieces(std::move(pieces), branch_);
+            return;
+        }
+    }
+
+    HittingSearch& owner_;
+    FastCounter counter_;
+    int clueTarget_;
+    int solvePercent_;
+    bool pseudos_;
+    std::mt19937 random_;
+
+    int baseSets_ = 0;                  // sets of the grid; learned ones follow
+    int capacity_ = 0;                  // slots for learned sets
+    int learnedUsed_ = 0;               // slots filled so far
+    int nextVictim_ = 0;                // learned slot replaced next, once all are used
+    std::vector<CellBits> sets_;        // the collection: grid sets, then learned sets
+    int listCapacity_ = 0;              // parts one frame's list can hold
+    std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
+    int listCount_[kFrames] = {};       // parts in each depth's list
+    std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
+    std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
+    NodeBound bound_;
+    Frame frames_[kFrames];
+    int baseDepth_ = 0;       // depth of the item being searched
+    int depth_ = 0;           // depth of the node being searched
+    std::int64_t branch_ = 0; // progress branch of the item
+    CellBits lastLearned_;    // the set learned last
+    char puzzle_[82];         // the candidate as a puzzle text
+    SearchTimer solverTimer_;
+    SearchTotals totals_;
+};
+
+HittingSearch::HittingSearch() = default;
+HittingSearch::~HittingSearch() = default;
+
+bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
+                            const HittingSearchOptions& options) {
+    ready_ = false;
+    workers_.clear();
+    totals_ = SearchTotals{};
+    outcome_ = SearchOutcome{};
+    options_ = options;
+    if (options_.solvePercent < 0) options_.solvePercent = 0;
+    if (options_.solvePercent > 100) options_.solvePercent = 100;
+    if (options_.clueTarget < 0 || options_.clueTarget > 81) {
+        error_ = "the number of clues must be 0..81";
+        return false;
+    }
+    gridText_.assign(unavoidables.gridText, 81);
+    for (char c : gridText_)
+        if (c < '1' || c > '9') {
+            error_ = "the grid must be 81 digits 1..9";
+            return false;
+        }
+    const int recordCount = static_cast<int>(unavoidables.sets.size());
+    const int setCount = unavoidables.setCount < recordCount ? unavoidables.setCount : recordCount;
+    mcn_ = unavoidables.mcn;
+    if (mcn_ < 0 || mcn_ > setCount) {
+        error_ = "the disjoint collection is not part of the sets";
+        return false;
+    }
+    sets_.clear();
+    disjoint_.clear();
+    CellBits inDisjointSet;
+    for (int index = 0; index < setCount; ++index) {
+        const SearchSet& set = unavoidables.sets[index];
+        if (set.size < 1 || set.size > SearchSet::kMaxCells) {
+            error_ = "a set has no cells or too many";
+            return false;
+        }
+        CellBits cells;
+        std::vector<int> positions;
+        for (int k = 0; k < set.size; ++k) {
+            if (!isCellCode(set.cells[k])) {
+                error_ = "a set holds a cell code outside 11..99";
+                return false;
+            }
+            const int position = codeToPosition(set.cells[k]);
+            cells.add(position);
+            positions.push_back(position);
+        }
+        if (index < mcn_) {
+            if (cells.meets(inDisjointSet) || cells.count() != set.size) {
+                error_ = "the disjoint sets overlap";
+                return false;
+            }
+            inDisjointSet |= cells;
+            disjoint_.push_back(positions);
+        }
+        sets_.push_back(cells);
+    }
+    progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
+    if (progressDepth_ < 0) progressDepth_ = 0;
+    error_.clear();
+    ready_ = true;
+    return true;
+}
+
+void HittingSearch::setDegreeSets(std::vector<DegreeCells> degreeSets) {
+    degreeSets_ = std::move(degreeSets);
+    workers_.clear(); // the scratch of every worker is sized for them
+}
+
+std::int64_t HittingSearch::branchCount(int fixedCount) const {
+    std::int64_t count = 1;
+    for (int i = fixedCount < 0 ? 0 : fixedCount; i < progressDepth_; ++i)
+        count *= static_cast<std::int64_t>(disjoint_[i].size());
+    return count;
+}
+
+HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
+    WorkItem item;
+    CellBits dead;
+    for (std::size_t i = 0; i < positions.size() && i < disjoint_.size(); ++i) {
+        const std::vector<int>& set = disjoint_[i];
+        const int position = positions[i];
+        for (int k = 0; k < position; ++k)
+            dead.add(set[k]);
+        item.clues.add(set[position]);
+    }
+    item.live = CellBits::all() - dead - item.clues;
+    return item;
+}
+
+HittingSearch::WorkItem HittingSearch::branchItem(const std::vector<int>& fixed,
+                                                  std::int64_t branch) const {
+    std::vector<int> positions = fixed;
+    const int first = static_cast<int>(fixed.size());
+    if (first < progressDepth_) {
+        positions.resize(static_cast<std::size_t>(progressDepth_));
+        std::int64_t rest = branch;
+        for (int i = progressDepth_ - 1; i >= first; --i) {
+            const std::int64_t size = static_cast<std::int64_t>(disjoint_[i].size());
+            positions[i] = static_cast<int>(rest % size);
+            rest /= size;
+        }
+    }
+    WorkItem item = fixedItem(positions);
+    item.branch = branch;
+    return item;
+}
+
+void HittingSearch::deliverPuzzle(PuzzleKind kind, const char* puzzle) {
+    const std::lock_guard<std::mutex> lock(eventMutex_);
+    events_->puzzleFound(kind, puzzle);
+}
+
+void HittingSearch::observe(const CellBits& clues) {
+    const std::lock_guard<std::mutex> lock(eventMutex_);
+    observer_(clues);
+}
+
+void HittingSearch::acceptPieces(std::vector<WorkItem> pieces, std::int64_t branch) {
+    if (pieces.empty()) return;
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
+                             [&](const auto& entry) { return entry.first == branch; });
+    // The giver's own piece stays open besides those handed out.
+    if (open == openPieces_.end())
+        openPieces_.emplace_back(branch, 1 + static_cast<int>(pieces.size()));
+    else
+        open->second += static_cast<int>(pieces.size());
+    for (WorkItem& piece : pieces)
+        handedOut_.push_back(piece);
+    updateHungry();
+    queueChanged_.notify_all();
+}
+
+void HittingSearch::updateHungry() {
+    const int waiting = idle_ - static_cast<int>(handedOut_.size());
+    hungry_.store(nextBranch_ >= branchTotal_ && waiting > 0 ? waiting : 0,
+                  std::memory_order_relaxed);
+}
+
+void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
+    const std::lock_guard<std::mutex> lock(queueMutex_);
+    --busy_;
+    published_[static_cast<std::size_t>(index)] = worker.totals();
+    bool finished = true;
+    auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
+                             [&](const auto& entry) { return entry.first == branch; });
+    if (open != openPieces_.end()) {
+        if (--open->second == 0)
+            openPieces_.erase(open);
+        else
+            finished = false;
+    }
+    if (finished) {
+        ++branchesDone_;
+        SearchProgress progress;
+        progress.branchesDone = branchesDone_;
+        progress.branchesTotal = branchTotal_;
+        progress.workers = static_cast<int>(workers_.size());
+        for (const SearchTotals& one : published_)
+            progress.totals += one;
+        const std::lock_guard<std::mutex> eventLock(eventMutex_);
+        events_->progress(progress);
+    }
+    updateHungry();
+    if (busy_ == 0) queueChanged_.notify_all();
+}
+
+void HittingSearch::workerLoop(Worker& worker, int index) {
+    for (;;) {
+        WorkItem item;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            for (;;) {
+                if (stop_.load(std::memory_order_relaxed)) return;
+                if (!handedOut_.empty()) {
+                    item = handedOut_.back();
+                    handedOut_.pop_back();
+                    break;
+                }
+                if (nextBranch_ < branchTotal_) {
+                    item = branchItem(runFixed_, nextBranch_++);
+                    break;
+                }
+                if (busy_ == 0) {
+                    queueChanged_.notify_all();
+                    return;
+                }
+                ++idle_;
+                updateHungry();
+                queueChanged_.wait(lock);
+                --idle_;
+                updateHungry();
+            }
+            ++busy_;
+            updateHungry();
+        }
+        try {
+            worker.search(item);
+        } catch (const Inconsistency& fault) {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            if (outcome_.consistent) {
+                outcome_.consistent = false;
+                outcome_.faultyPuzzle = fault.puzzle;
+                outcome_.faultyCount = fault.count;
+            }
+            stop_.store(true, std::memory_order_relaxed);
+            --busy_;
+            queueChanged_.notify_all();
+            return;
+        } catch (const Stopped&) {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            outcome_.stopped = true;
+            stop_.store(true, std::memory_order_relaxed);
+            --busy_;
+            queueChanged_.notify_all();
+            return;
+        }
+        pieceDone(worker, index, item.branch);
+    }
+}
+
+void HittingSearch::ensureWorkers(int count) {
+    while (static_cast<int>(workers_.size()) < count) {
+        workers_.push_back(std::make_unique<Worker>(*this));
+        workers_.back()->seed(options_.seed + 7919u * static_cast<unsigned>(workers_.size()));
+    }
+}
+
+SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchEvents& events) {
+    outcome_ = SearchOutcome{};
+    if (!ready_) {
+        outcome_.consistent = false;
+        return outcome_;
+    }
+    int workerCount = options_.threads < 1 ? 1 : options_.threads;
+    if (workerCount > kMostWorkers) workerCount = kMostWorkers;
+    ensureWorkers(workerCount);
+    for (int i = 0; i < workerCount; ++i)
+        workers_[static_cast<std::size_t>(i)]->clearTotals();
+
+    events_ = &events;
+    runFixed_.assign(firstPositions.begin(),
+                     firstPositions.begin() +
+                         std::min<std::size_t>(firstPositions.size(), disjoint_.size()));
+    nextBranch_ = 0;
+    branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
+    branchesDone_ = 0;
+    handedOut_.clear();
+    openPieces_.clear();
+    published_.assign(static_cast<std::size_t>(workerCount), SearchTotals{});
+    busy_ = 0;
+    idle_ = 0;
+    stop_.store(false);
+    pseudosSeen_.clear();
+    updateHungry();
+
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workerCount; ++i) {
+        try {
+            threads.emplace_back(&HittingSearch::workerLoop, this,
+                                 std::ref(*workers_[static_cast<std::size_t>(i)]), i);
+        } catch (const std::system_error&) {
+            break; // no more threads: go on with those running
+        }
+    }
+    workerLoop(*workers_[0], 0);
+    for (std::thread& thread : threads)
+        thread.join();
+    outcome_.workersRan = 1 + static_cast<int>(threads.size());
+
+    for (int i = 0; i < workerCount; ++i)
+        outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
+    hungry_.store(0);
+    if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);
+    events_ = nullptr;
+    return outcome_;
+}
+
+bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchEvents& events) {
+    return searchItem(fixedItem(firstPositions), events);
+}
+
+bool HittingSearch::searchFrom(CellBits clues, CellBits live, SearchEvents& events) {
+    WorkItem item;
+    item.clues = clues;
+    item.live = live - clues;
+    return searchItem(item, events);
+}
+
+bool HittingSearch::searchItem(const WorkItem& item, SearchEvents& events) {
+    if (!ready_) return false;
+    ensureWorkers(1);
+    Worker& worker = *workers_[0];
+    worker.clearTotals();
+    events_ = &events;
+    hungry_.store(0);
+    bool consistent = true;
+    try {
+        worker.search(item);
+    } catch (const Inconsistency& fault) {
+        outcome_.consistent = false;
+        outcome_.faultyPuzzle = fault.puzzle;
+        outcome_.faultyCount = fault.count;
+        consistent = false;
+    } catch (const Stopped&) {
+        outcome_.stopped = true;
+    }
+    totals_ += worker.totals();
+    events_ = nullptr;
+    return consistent;
+}

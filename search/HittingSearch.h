@@ -1,0 +1,220 @@
+// HittingSearch: the clue search as a library object. For one completed grid
+// and its unavoidable sets it generates every cell set of clueTarget clues
+// that hits all the sets, each exactly once, tests each with the completion
+// counter and reports what it finds through SearchEvents. It prints nothing
+// and touches no file; the sweeper's drivers turn the events into progress
+// lines, puzzle files and reports, and a caller can just as well keep the
+// puzzles in memory.
+//
+// Using it:
+//   HittingSearch search;
+//   HittingSearchOptions options;            // clueTarget, solvePercent, pseudos, threads, seed
+//   options.clueTarget = 17;
+//   if (!search.prepare(unavoidables, options)) ...;   // error() says why
+//   MyEvents events;                         // a SearchEvents
+//   const SearchOutcome outcome = search.run({}, events);   // the full search
+// run(firstPositions, ...) searches the branch whose first clues are the
+// cells at those positions of the disjoint sets 0, 1, ... (the cells before
+// each of them in its set are not clues), as the first-clue prompts choose
+// them; searchBranch() does the same on the calling thread alone and adds to
+// the totals, for the random driver's tuples. Events are delivered one at a
+// time (never two at once, whatever the thread count), puzzles as 81
+// characters '0'..'9' with a terminating NUL. A HittingSearch may run any
+// number of times; its learned sets carry over from one run to the next.
+//
+// How it searches. A node holds the clues and the live cells (those that may
+// still become clues below it; the others are dead). It branches on the unhit
+// set with the fewest live cells: each live cell in turn becomes a clue and is
+// then dead for the later siblings, so every hitting set is made exactly once
+// with no record of what was visited. Each node first applies NodeBound
+// (search/HittingBound.h): disjoint unhit sets and degree sets that need more
+// clues than are left cut it, and a tight bound kills the cells it cannot
+// use. One clue left takes the live cells common to all unhit sets. A
+// candidate with a second completion gives a new unavoidable set (the cells
+// where the two differ), which joins the collection and cuts the rest of the
+// search. Above the progress depth (min(mcn - 1, 6) clues) the search takes
+// one clue from each of the first disjoint sets in turn, so the branches at
+// that depth are those of the classic search: progress, threads, tuples of
+// the random driver and first-clue branches all count and split them the
+// same way. With several threads the branches go to workers from a shared
+// queue, and a worker whose queue runs dry is handed the unsearched siblings
+// of the shallowest open node of a busy worker.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/RunSettings.h"
+#include "search/CellBits.h"
+#include "search/FoundPuzzle.h"
+#include "unavoidables/GridUnavoidables.h"
+
+enum class PuzzleKind { Unique, Pseudo };
+
+// What a search has done so far.
+struct SearchTotals {
+    std::int64_t candidates = 0;   // cell sets of clueTarget clues hitting every set (G)
+    std::int64_t uniques = 0;      // unique puzzles found (U)
+    std::int64_t pseudos = 0;      // pseudo-puzzles found, each once (S)
+    std::int64_t nodes = 0;        // search nodes entered
+    std::int64_t counterCalls = 0; // candidates handed to the counter
+    std::int64_t learnedSets = 0;  // unavoidable sets learned from second completions
+    long double solverSeconds = 0; // time inside the counter for those calls, all workers
+
+    SearchTotals& operator+=(const SearchTotals& other);
+};
+
+// A progress report: sent each time a branch at the progress depth is done.
+struct SearchProgress {
+    std::int64_t branchesDone = 0;  // branches finished, in any order
+    std::int64_t branchesTotal = 0; // branches of this run
+    int workers = 1;                // threads searching
+    SearchTotals totals;            // as of the branches finished
+};
+
+class SearchEvents {
+  public:
+    virtual ~SearchEvents() = default;
+    // A unique puzzle of clueTarget clues, or a pseudo-puzzle of one clue
+    // less with exactly two completions (sought only with options.pseudos).
+    virtual void puzzleFound(PuzzleKind kind, const char* puzzle) = 0;
+    virtual void progress(const SearchProgress&) {}
+    virtual void finished(const SearchTotals&) {}
+    // Asked by every worker once in 1024 nodes and after each unique puzzle
+    // while the search runs, from any thread and without the event lock, so
+    // it must be cheap and safe to call at once from several: true ends the
+    // search early (outcome.stopped).
+    virtual bool stopRequested() { return false; }
+};
+
+// A cell set that holds at least `degree` clues of every puzzle of the grid.
+struct DegreeCells {
+    CellBits cells;
+    int degree = 0;
+};
+
+struct HittingSearchOptions {
+    int clueTarget = 0;     // n, clues per candidate
+    int solvePercent = 100; // share of candidates handed to the counter, 0..100
+    bool pseudos = false;   // also test each unique puzzle less one clue
+    int threads = 1;        // workers of run(); searchBranch() uses one
+    unsigned seed = 0;      // for the solve-percentage draws
+    RuleSet rules = RuleSet::Standard;
+    int learnedCapacity = 64; // learned sets kept in the collection (oldest replaced)
+};
+
+struct SearchOutcome {
+    bool consistent = true;   // false: a candidate had no completion (a fault of the program)
+    std::string faultyPuzzle; // that candidate, when !consistent
+    int faultyCount = 0;      // the count the counter gave for it
+    bool stopped = false;     // the events asked the search to stop before its end
+    int workersRan = 1;       // threads that searched
+    SearchTotals totals;      // of this run
+};
+
+class HittingSearch {
+  public:
+    HittingSearch();
+    ~HittingSearch();
+    HittingSearch(const HittingSearch&) = delete;
+    HittingSearch& operator=(const HittingSearch&) = delete;
+
+    // Takes the grid and every set of `unavoidables` (records 0..mcn-1 are
+    // the disjoint collection). False, with error() set, when the sets or
+    // the options cannot be searched (a set without cells or with a bad
+    // cell code, overlapping disjoint sets, clueTarget outside 0..81).
+    bool prepare(const GridUnavoidables& unavoidables, const HittingSearchOptions& options);
+    // Degree sets cut nodes where they need more clues than are left.
+    void setDegreeSets(std::vector<DegreeCells> degreeSets);
+    const std::string& error() const { return error_; }
+
+    int mcn() const { return mcn_; }
+    int progressDepth() const { return progressDepth_; }
+    // Branches at the progress depth below `fixedCount` first clues.
+    std::int64_t branchCount(int fixedCount) const;
+
+    // The exhaustive search of the branch below the first clues (positions
+    // in disjoint sets 0, 1, ...; empty for the full search), on
+    // options.threads workers: progress after each branch, then finished.
+    SearchOutcome run(const std::vector<int>& firstPositions, SearchEvents& events);
+    // The same branch on the calling thread, no progress events; the
+    // totals() grow. False when a candidate had no completion (outcome()).
+    bool searchBranch(const std::vector<int>& firstPositions, SearchEvents& events);
+    // Every hitting set holding all of `clues` whose other cells are in
+    // `live`, on the calling thread; for tests of the enumeration.
+    bool searchFrom(CellBits clues, CellBits live, SearchEvents& events);
+    const SearchTotals& totals() const { return totals_; }
+    const SearchOutcome& outcome() const { return outcome_; }
+
+    // Sees every candidate (its clue cells) before the counter; for tests.
+    // With several threads it is called from all of them, one at a time.
+    void setCandidateObserver(std::function<void(const CellBits&)> observer) {
+        observer_ = std::move(observer);
+    }
+
+  private:
+    class Worker;
+    struct WorkItem {
+        CellBits clues;          // the clues of the subtree
+        CellBits live;           // its live cells
+        std::int64_t branch = 0; // the branch at the progress depth it belongs to
+    };
+
+    // The clues and live cells of branch `branch` below `fixed` first positions.
+    WorkItem branchItem(const std::vector<int>& fixed, std::int64_t branch) const;
+    WorkItem fixedItem(const std::vector<int>& positions) const;
+    void ensureWorkers(int count);
+    bool searchItem(const WorkItem& item, SearchEvents& events);
+    void workerLoop(Worker& worker, int index);
+    // A busy worker gives up these pieces of `branch` to the idle ones.
+    void acceptPieces(std::vector<WorkItem> pieces, std::int64_t branch);
+    // A worker's piece of `branch` is done; reports a finished branch.
+    void pieceDone(Worker& worker, int index, std::int64_t branch);
+    // hungry_ from the queue; under queueMutex_.
+    void updateHungry();
+    // Delivered one at a time, under eventMutex_.
+    void deliverPuzzle(PuzzleKind kind, const char* puzzle);
+    void observe(const CellBits& clues);
+
+    // Set up by prepare, read-only during a run.
+    std::string gridText_;                   // 81 digits
+    std::vector<CellBits> sets_;             // every set, the disjoint collection first
+    std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
+    std::vector<DegreeCells> degreeSets_;    // sets that need several clues
+    int mcn_ = 0;
+    int progressDepth_ = 0;
+    HittingSearchOptions options_;
+    std::string error_;
+    bool ready_ = false;
+
+    std::vector<std::unique_ptr<Worker>> workers_; // worker 0 runs on the calling thread
+    SearchTotals totals_;                          // of searchBranch calls
+    SearchOutcome outcome_;
+
+    // One run: the queue of branches and of pieces handed out.
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::vector<int> runFixed_;                            // first positions of the run
+    std::int64_t nextBranch_ = 0;                          // next branch not yet handed out
+    std::int64_t branchTotal_ = 0;                         // branches of the run
+    std::int64_t branchesDone_ = 0;                        // finished branches
+    std::vector<WorkItem> handedOut_;                      // pieces given up by busy workers
+    std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
+    std::vector<SearchTotals> published_;                  // per worker, as of its last piece
+    int busy_ = 0;                                         // workers searching a piece
+    int idle_ = 0;                                         // workers waiting for work
+    std::atomic<int> hungry_{0};                           // idle workers without a piece queued
+    std::atomic<bool> stop_{false};                        // a worker failed: stop
+    SearchEvents* events_ = nullptr;
+
+    std::mutex eventMutex_;                                        // one event at a time
+    std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudosSeen_; // each pseudo-puzzle once
+    std::function<void(const CellBits&)> observer_;
+};

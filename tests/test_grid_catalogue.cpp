@@ -1,0 +1,225 @@
+// The catalogue walk: the table of canonical bands, the fourth rows of a
+// band, units against a plain twin (every completion kept when it is its own
+// canonical form), every random grid's class found in its unit exactly
+// once, and the catalogue index with its ranges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/GridCatalogue.h"
+#include "core/GridFile.h"
+#include "core/GridSymmetry.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomClasses = 3;
+#else
+constexpr int kRandomClasses = 25;
+#endif
+
+std::vector<std::string> walkUnit(int band, const std::string& fourthRow,
+                                  std::vector<int>* symmetries = nullptr) {
+    std::vector<std::string> grids;
+    walkCatalogueUnit(band, fourthRow, [&](const char* grid, int count) {
+        grids.emplace_back(grid, 81);
+        if (symmetries != nullptr) symmetries->push_back(count);
+        return true;
+    });
+    return grids;
+}
+
+// The slow twin of a unit: every completion of the top band and fourth row
+// whose lower bands have their rows ascending (as every canonical grid
+// has), kept when it is its own canonical form.
+std::vector<std::string> plainUnit(int band, const std::string& fourthRow) {
+    std::string grid = canonicalBandText(band) + fourthRow + std::string(45, '0');
+    std::vector<std::string> grids;
+    auto fill = [&](auto&& self, int position) -> void {
+        if (position == 81) {
+            if (grid.compare(36, 9, grid, 27, 9) <= 0 || grid.compare(45, 9, grid, 36, 9) <= 0 ||
+                grid.compare(54, 9, grid, 27, 9) <= 0 || grid.compare(63, 9, grid, 54, 9) <= 0 ||
+                grid.compare(72, 9, grid, 63, 9) <= 0)
+                return;
+            if (canonicalForm(grid).form == grid) grids.push_back(grid);
+            return;
+        }
+        const int row = position / 9, column = position % 9;
+        for (char digit = '1'; digit <= '9'; ++digit) {
+            // Rows ascending inside each lower band (cut early on the first
+            // column, which decides it).
+            if (column == 0 && row != 3 && digit <= grid[row == 6 ? 27 : position - 9]) continue;
+            bool free = true;
+            for (int k = 0; k < 9 && free; ++k) {
+                if (grid[9 * row + k] == digit || grid[9 * k + column] == digit) free = false;
+                const int boxCell = 27 * (row / 3) + 3 * (column / 3) + 9 * (k / 3) + k % 3;
+                if (grid[boxCell] == digit) free = false;
+            }
+            if (!free) continue;
+            grid[position] = digit;
+            self(self, position + 1);
+            grid[position] = '0';
+        }
+    };
+    fill(fill, 36);
+    return grids;
+}
+
+TEST(CanonicalBands, AscendingEachItsOwnCanonicalForm) {
+    for (int band = 0; band < kCanonicalBandCount; ++band) {
+        const std::string text = canonicalBandText(band);
+        ASSERT_EQ(canonicalBand(text), text) << band;
+        if (band > 0) {
+            EXPECT_LT(canonicalBandText(band - 1), text);
+        }
+        EXPECT_FALSE(bandHasSmallerImage(text, text));
+    }
+    EXPECT_EQ(canonicalBandText(0), "123456789456789123789123456");
+}
+
+TEST(CanonicalBands, EveryBandOfRandomGridsIsInTheTable) {
+    std::set<std::string> table;
+    for (int band = 0; band < kCanonicalBandCount; ++band)
+        table.insert(canonicalBandText(band));
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        const std::string grid = randomGrid(seed);
+        for (int band = 0; band < 3; ++band)
+            EXPECT_EQ(table.count(canonicalBand(grid.substr(27 * band, 27))), 1u) << grid;
+        // The top band of the canonical form is the smallest band of the
+        // grid and of its transpose.
+        std::string transposed(81, '0');
+        for (int k = 0; k < 81; ++k)
+            transposed[9 * (k % 9) + k / 9] = grid[k];
+        std::string smallest = "9";
+        for (const std::string& source : {grid, transposed})
+            for (int band = 0; band < 3; ++band)
+                smallest = std::min(smallest, canonicalBand(source.substr(27 * band, 27)));
+        EXPECT_EQ(canonicalForm(grid).form.substr(0, 27), smallest) << grid;
+    }
+}
+
+TEST(CatalogueWalk, FourthRowsAscendingAndValid) {
+    for (int band : {0, 1, 100, 415}) {
+        const std::vector<std::string> rows = fourthRows(band);
+        ASSERT_GT(rows.size(), 1000u);
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+        const std::string top = canonicalBandText(band);
+        for (const std::string& row : rows) {
+            std::string grid = top + row + std::string(45, '0');
+            for (int column = 0; column < 9; ++column)
+                for (int above = 0; above < 3; ++above)
+                    ASSERT_NE(row[column], top[9 * above + column]);
+            ASSERT_EQ(std::set<char>(row.begin(), row.end()).size(), 9u);
+        }
+    }
+}
+
+TEST(CatalogueWalk, UnitsEqualTheirPlainTwin) {
+    // Units of a band near the end (few grids), of one in the middle and of
+    // the first band, which has the most symmetric top band.
+    struct Case {
+        int band;
+        int unit;
+    };
+    std::vector<Case> cases = {{300, 0}, {300, 999}, {200, 1234}};
+#if !defined(__SANITIZE_ADDRESS__)
+    cases.push_back({0, 1});
+    cases.push_back({40, 700});
+#endif
+    for (const Case& unitCase : cases) {
+        const std::string row = fourthRows(unitCase.band)[unitCase.unit];
+        SCOPED_TRACE(std::to_string(unitCase.band) + " " + row);
+        std::vector<int> symmetries;
+        const std::vector<std::string> walked = walkUnit(unitCase.band, row, &symmetries);
+        EXPECT_EQ(walked, plainUnit(unitCase.band, row));
+        for (std::size_t k = 0; k < walked.size(); ++k)
+            EXPECT_EQ(symmetries[k], canonicalForm(walked[k]).automorphismCount) << walked[k];
+    }
+}
+
+TEST(CatalogueWalk, EveryClassOnceInItsUnit) {
+    // A random grid's canonical form lies in the unit of its top band and
+    // fourth row, exactly once, whatever orientation the grid was given in.
+    for (unsigned seed = 0; seed < kRandomClasses; ++seed) {
+        const std::string form = canonicalForm(randomGrid(500 + seed)).form;
+        int band = -1;
+        for (int candidate = 0; candidate < kCanonicalBandCount; ++candidate)
+            if (canonicalBandText(candidate) == form.substr(0, 27)) band = candidate;
+        ASSERT_GE(band, 0) << form;
+        const std::vector<std::string> grids = walkUnit(band, form.substr(27, 9));
+        EXPECT_EQ(std::count(grids.begin(), grids.end(), form), 1) << form;
+    }
+}
+
+TEST(CatalogueWalk, StopsWhenTheVisitorSaysSo) {
+    int visited = 0;
+    const bool completed =
+        walkCatalogueUnit(0, fourthRows(0)[0], [&](const char*, int) { return ++visited < 3; });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(visited, 3);
+}
+
+// An index whose band 0 and band 1 lines give made-up counts: locating
+// works on the counts alone.
+std::string madeUpIndex(int bands) {
+    std::string text = "# made up\n";
+    for (int band = 0; band < bands; ++band) {
+        const std::size_t units = fourthRows(band).size();
+        text += "band " + std::to_string(band) + " " + std::to_string(units);
+        for (std::size_t unit = 0; unit < units; ++unit)
+            text += unit % 3 == 0 ? " 0" : " 10";
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(CatalogueIndex, LocatesIndicesThroughTheUnitCounts) {
+    CatalogueIndex index;
+    std::string error;
+    ASSERT_TRUE(index.parse(madeUpIndex(2), error)) << error;
+    EXPECT_EQ(index.coveredBands(), 2);
+    const std::uint64_t perBand0 = 10 * (fourthRows(0).size() - (fourthRows(0).size() + 2) / 3);
+    EXPECT_EQ(index.bandStart(1), perBand0);
+    // Unit 0 holds nothing, unit 1 indices 0..9, unit 2 indices 10..19.
+    const CatalogueIndex::Position first = index.locate(0);
+    EXPECT_EQ(first.band, 0);
+    EXPECT_EQ(first.unit, 1);
+    EXPECT_EQ(first.offset, 0u);
+    const CatalogueIndex::Position later = index.locate(15);
+    EXPECT_EQ(later.unit, 2);
+    EXPECT_EQ(later.offset, 5u);
+    const CatalogueIndex::Position nextBand = index.locate(perBand0 + 3);
+    EXPECT_EQ(nextBand.band, 1);
+    EXPECT_EQ(nextBand.unit, 1);
+    EXPECT_EQ(nextBand.offset, 3u);
+}
+
+TEST(CatalogueIndex, RejectsMalformedText) {
+    const std::string good = madeUpIndex(1);
+    const std::string units = std::to_string(fourthRows(0).size());
+    const std::vector<std::string> bad = {
+        "band 1 " + std::to_string(fourthRows(1).size()) + " 0\n", // band 0 missing
+        "band 0 3 1 2 3\n",                                        // wrong unit count
+        "band 0 " + units + " 1 2\n",                              // fewer counts than units
+        "band 0 x\n",
+        "band  0\n",
+        "bands 0 1\n",
+        good + good, // band 0 twice
+        "band 0 " + units + std::string(fourthRows(0).size(), ' ') + "\n",
+        "band 0 " + units + " 1234567890123" + "\n",
+    };
+    for (const std::string& text : bad) {
+        CatalogueIndex index;
+        std::string error;
+        EXPECT_FALSE(index.parse(text, error)) << text.substr(0, 60);
+        EXPECT_NE(error.find("catalogue index line"), std::string::npos);
+        EXPECT_EQ(index.coveredBands(), 0);
+    }
+}
+
+} // namespace
