@@ -107,14 +107,14 @@ const char* const kCounterNames[] = {"reference", "fast", "leaf"};
 
 void countStream(benchmark::State& state, const Stream& stream, Counter which) {
     FastCounter counter(RuleSet::Standard);
-    if (stream.limit == 3) setSolutionLimitThree();
+    SolutionCounter reference(RuleSet::Standard, stream.limit);
     long long sum = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < stream.puzzles.size(); ++i) {
             const char* puzzle = stream.puzzles[i].c_str();
             switch (which) {
             case Counter::Reference:
-                sum += countSolutions(puzzle);
+                sum += reference.countSolutions(puzzle);
                 break;
             case Counter::Fast:
                 sum += counter.countSolutions(puzzle, stream.limit);
@@ -127,7 +127,6 @@ void countStream(benchmark::State& state, const Stream& stream, Counter which) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    setSolutionLimitTwo();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(stream.puzzles.size()));
 }
 
@@ -148,8 +147,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-    RunSettings::reset();
-    buildExactCoverModel();
     benchmark::Initialize(&argc, argv);
     for (const Stream& stream : streams()) {
         if (stream.puzzles.empty()) continue;

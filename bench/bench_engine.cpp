@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
+#include "search/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -93,7 +93,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    buildExactCoverModel();
 
     std::ifstream in(gridFile);
     std::string line;
@@ -111,8 +110,12 @@ int main(int argc, char** argv) {
         quietly([&] {
             PipelineOptions pipeline;
             pipeline.useCacheFile = false;
-            PreparedSets prepared =
-                prepareUnavoidableSets(grids[g].c_str(), "/nonexistent/bench", {}, pipeline);
+            RunConfig config;
+            config.rules = RunSettings::ruleSet();
+            config.fullUnavoidables = RunSettings::fullUnavoidables();
+            QuietEvents quiet;
+            PreparedSets prepared = prepareUnavoidableSets(grids[g].c_str(), "/nonexistent/bench",
+                                                           {}, config, pipeline, quiet);
             std::erase_if(prepared.sets, [](const UnavoidableSet& set) {
                 return set.size > SearchSet::kMaxCells;
             });

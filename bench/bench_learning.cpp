@@ -24,9 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -97,9 +96,8 @@ const GridUnavoidables& sampleSets() {
         std::filesystem::copy_file(std::string(SWEEPER_SOURCE_DIR) + "/samples/grid17.txt", copy,
                                    std::filesystem::copy_options::overwrite_existing);
         GridUnavoidables unavoidables;
-        RunSettings::setFullUnavoidables(true);
-        silently([&] { unavoidables.load(copy, std::nullopt, 64); });
-        RunSettings::setFullUnavoidables(false);
+        QuietEvents quiet;
+        unavoidables.load(copy, std::nullopt, 64, RunConfig{}, quiet);
         return unavoidables;
     }();
     return loaded;
@@ -171,7 +169,6 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
 
 int main(int argc, char** argv) {
     RunSettings::reset();
-    buildExactCoverModel();
     benchmark::Initialize(&argc, argv);
     for (const LearningCase& c : kCases)
         for (Mode mode : {Mode::Plain, Mode::Filter, Mode::Learn})

@@ -10,10 +10,9 @@
 #include <map>
 #include <string>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
-#include "core/SolutionCounter.h"
+#include "core/FastCounter.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -27,11 +26,12 @@ const char* const kExampleGrid =
     "683295417421867359795341862572134986846579123319682574138426795964758231257913648";
 
 std::string completionOf(std::string puzzle) {
+    FastCounter counter(RuleSet::Standard);
     for (int position = 0; position < 81; ++position) {
         if (puzzle[position] != '0') continue;
         for (char digit = '1'; digit <= '9'; ++digit) {
             puzzle[position] = digit;
-            if (countSolutions(puzzle.c_str()) >= 1) break;
+            if (counter.countSolutions(puzzle.c_str()) >= 1) break;
         }
     }
     return puzzle;
@@ -41,7 +41,7 @@ const GridUnavoidables& quickSets(const std::string& grid) {
     static std::map<std::string, GridUnavoidables> cache;
     auto found = cache.find(grid);
     if (found != cache.end()) return found->second;
-    const ComputedSets computed = computeUnavoidableSets(grid.c_str(), false);
+    const ComputedSets computed = computeUnavoidableSets(grid.c_str(), RuleSet::Standard, false);
     GridUnavoidables& unavoidables = cache[grid];
     unavoidables.assign(grid.c_str(), computed.sets, computed.chosen, 64);
     return unavoidables;
@@ -90,7 +90,6 @@ const SearchCase kSolveCases[] = {
 };
 
 template <int W> void generate(benchmark::State& state, SearchCase c) {
-    buildExactCoverModel();
     std::int64_t candidates = 0;
     for (auto _ : state) {
         ClueSweeper<W> sweeper;
@@ -103,7 +102,6 @@ template <int W> void generate(benchmark::State& state, SearchCase c) {
 }
 
 void solve(benchmark::State& state, SearchCase c) {
-    buildExactCoverModel();
     std::int64_t solved = 0;
     double solverSeconds = 0, searchSeconds = 0;
     for (auto _ : state) {

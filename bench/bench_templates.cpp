@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
 #include "tools/templategen/RandomGrid.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/PairAndRegionSets.h"
@@ -113,7 +112,6 @@ BENCHMARK(BM_FastMatcher)->Unit(benchmark::kMillisecond);
 
 // Everything the full computation does for one grid, without the files.
 void BM_FullComputation(benchmark::State& state) {
-    buildExactCoverModel();
     const std::vector<BenchGrid>& grids = benchGrids();
     std::size_t next = 0;
     for (auto _ : state) {
@@ -122,12 +120,12 @@ void BM_FullComputation(benchmark::State& state) {
         findPatternSets(grid.digits, list, false);
         findPatternSets(grid.transposed, list, true);
         sortAndRemoveDuplicates(list);
-        keepOnlyUnavoidable(list, grid.text);
+        keepOnlyUnavoidable(list, grid.text, RuleSet::Standard);
         findPairAndRegionSets(grid.digits, list);
         matchTemplates(TemplateScan::fast, 0, kTemplateCount, grid.digits, list, false);
         matchTemplates(TemplateScan::fast, 0, kTemplateCount, grid.transposed, list, true);
         sortAndRemoveDuplicates(list);
-        keepOnlyUnavoidable(list, grid.text);
+        keepOnlyUnavoidable(list, grid.text, RuleSet::Standard);
         const std::vector<int> chosen = chooseDisjointCollection(list);
         benchmark::DoNotOptimize(chosen.data());
         state.counters["sets"] = static_cast<double>(list.size());

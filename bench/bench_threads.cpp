@@ -12,9 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 namespace {
@@ -47,11 +46,11 @@ Case& dgCase() {
         c.directory = pattern;
         std::filesystem::copy_file(std::string(SWEEPER_SOURCE_DIR) + "/tests/data/dg-grid.txt",
                                    c.directory + "/dg-grid.txt");
-        RunSettings::reset();
-        RunSettings::setFullUnavoidables(true);
-        RunSettings::setDgRules(true);
-        buildExactCoverModel();
-        quietly([&] { c.ready = c.unavoidables.load(c.directory + "/dg-grid.txt", {}, 64); });
+        RunConfig config;
+        config.rules = RuleSet::DG;
+        RunSettings::use(config);
+        QuietEvents quiet;
+        c.ready = c.unavoidables.load(c.directory + "/dg-grid.txt", {}, 64, config, quiet);
         return c;
     }();
     return instance;

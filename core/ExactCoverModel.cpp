@@ -4,10 +4,6 @@
 
 #include <cassert>
 
-namespace {
-ExactCoverModel processModel;
-}
-
 void buildExactCoverModel(RuleSet rules, ExactCoverModel& model) {
     model = ExactCoverModel{};
     model.ruleSet = rules;
@@ -47,12 +43,4 @@ void buildExactCoverModel(RuleSet rules, ExactCoverModel& model) {
     // digit, cell or place of its unit.
     for (int c = 1; c <= model.constraintCount; ++c)
         assert(model.candidateCountOf[c] == 9);
-}
-
-void buildExactCoverModel() {
-    buildExactCoverModel(RunSettings::ruleSet(), processModel);
-}
-
-const ExactCoverModel& exactCoverModel() {
-    return processModel;
 }

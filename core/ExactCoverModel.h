@@ -7,7 +7,7 @@
 // constraint c exactly when c is among k's constraints.
 #pragma once
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 struct ExactCoverModel {
     static constexpr int kCandidates = 729;
@@ -23,12 +23,6 @@ struct ExactCoverModel {
 
 // Fills a model for the given rule set, overwriting all earlier content.
 void buildExactCoverModel(RuleSet rules, ExactCoverModel& model);
-
-// Builds the process-wide model from the rule flags of RunSettings.
-void buildExactCoverModel();
-
-// The process-wide model read by the solution counter.
-const ExactCoverModel& exactCoverModel();
 
 // Cell geometry shared by the counters and the rule checks: the box and the
 // disjoint group 0..8 of a cell, from its 0-based row and column.

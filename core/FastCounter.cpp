@@ -20,7 +20,6 @@
 
 #include "core/BitOps.h"
 #include "core/ExactCoverModel.h"
-#include "core/SolutionCounter.h"
 
 namespace {
 
@@ -159,7 +158,8 @@ inline void hiddenSinglesOf(Bands x, Bands solved, const Bands* diagonals, RuleS
 
 } // namespace
 
-FastCounter::FastCounter(RuleSet rules) : rules_(rules) {
+FastCounter::FastCounter(RuleSet rules, int limit) : rules_(rules) {
+    setLimit(limit);
     for (auto& cell : cellBit_)
         cell = Bands{};
     for (auto& cell : peers_)
@@ -414,23 +414,4 @@ int FastCounter::countWithKnownSolution(const char* puzzle, const char* grid, in
     knownGrid_ = nullptr;
     difference_ = nullptr;
     return solutions_;
-}
-
-namespace {
-
-FastCounter& threadCounter() {
-    const RuleSet rules = exactCoverModel().ruleSet;
-    thread_local FastCounter counter(rules);
-    if (counter.rules() != rules) counter = FastCounter(rules);
-    return counter;
-}
-
-} // namespace
-
-int countSolutionsFast(const char* puzzle) {
-    return threadCounter().countSolutions(puzzle, solutionLimit());
-}
-
-int countWithKnownSolutionFast(const char* puzzle, const char* grid, std::uint32_t* difference) {
-    return threadCounter().countWithKnownSolution(puzzle, grid, solutionLimit(), difference);
 }

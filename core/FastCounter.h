@@ -14,13 +14,24 @@
 
 #include <cstdint>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 class FastCounter {
   public:
-    explicit FastCounter(RuleSet rules);
+    // limit: where the calls without a limit of their own stop counting.
+    explicit FastCounter(RuleSet rules, int limit = 2);
 
     RuleSet rules() const { return rules_; }
+    int limit() const { return heldLimit_; }
+    // Values below 1 count as 1.
+    void setLimit(int limit) { heldLimit_ = limit < 1 ? 1 : limit; }
+
+    // The calls below with the counter's own limit.
+    int countSolutions(const char* puzzle) { return countSolutions(puzzle, heldLimit_); }
+    int countWithKnownSolution(const char* puzzle, const char* grid,
+                               std::uint32_t* difference = nullptr) {
+        return countWithKnownSolution(puzzle, grid, heldLimit_, difference);
+    }
 
     // puzzle: 81 characters, row-major, '0' for an empty cell or '1'..'9'.
     // Any other character makes the puzzle unreadable, reported as -1 like
@@ -67,6 +78,7 @@ class FastCounter {
     bool isValidGrid(const char* grid);
 
     RuleSet rules_;
+    int heldLimit_ = 2;  // the limit of the calls that take none
     Bands cellBit_[81];  // per cell: the cell alone
     Bands peers_[81];    // per cell: cells sharing a unit with it, itself excluded
     Bands diagonals_[2]; // main and anti-diagonal cells (used under Sudoku-X)
@@ -82,10 +94,3 @@ class FastCounter {
     char checkedGrid_[81] = {}; // the last grid found valid, so a search's grid is checked once
     bool checkedGridValid_ = false;
 };
-
-// Drop-in replacements for the reference counter, for the rule set of the
-// process-wide exact-cover model and the process-wide solution limit. Each
-// thread uses its own FastCounter, rebuilt when the model's rule set changes.
-int countSolutionsFast(const char* puzzle);
-int countWithKnownSolutionFast(const char* puzzle, const char* grid,
-                               std::uint32_t* difference = nullptr);

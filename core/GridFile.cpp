@@ -10,12 +10,6 @@
 
 namespace {
 
-void printLine(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
 // Next character of the line, or EOF at its end (LF, CR LF or end of file).
 int nextLineCharacter(std::FILE* file) {
     const int ch = std::fgetc(file);
@@ -30,12 +24,10 @@ int nextLineCharacter(std::FILE* file) {
 
 } // namespace
 
-bool readGridFile(const std::string& fileName, char gridText[82]) {
+GridFileProblem readGridFile(const std::string& fileName, char gridText[82]) {
+    gridText[0] = '\0';
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        printLine("Unable to open file " + fileName + ".");
-        return false;
-    }
+    if (file == nullptr) return GridFileProblem::CannotOpen;
     // An empty file gives no character at all; an empty first line does
     // (its line feed), so it is reported as a short line instead.
     const int first = std::fgetc(file);
@@ -51,23 +43,12 @@ bool readGridFile(const std::string& fileName, char gridText[82]) {
     if (!failed && length == 81 && nextLineCharacter(file) != EOF) failed = true;
     std::fclose(file);
 
-    if (failed) {
-        printLine("Error reading from " + fileName + ".");
-        return false;
-    }
     gridText[length] = '\0';
-    if (length < 81) {
-        printLine("Erroneous line encountered (length < 81 ).");
-        return false;
-    }
-    for (int i = 0; i < 81; ++i) {
-        if (gridText[i] < '1' || gridText[i] > '9') {
-            printLine(std::string("Illegal character encountered: '") + gridText[i] +
-                      "' (only digits 1-9 are allowed).");
-            return false;
-        }
-    }
-    return true;
+    if (failed) return GridFileProblem::CannotRead;
+    if (length < 81) return GridFileProblem::ShortLine;
+    for (int i = 0; i < 81; ++i)
+        if (gridText[i] < '1' || gridText[i] > '9') return GridFileProblem::IllegalCharacter;
+    return GridFileProblem::None;
 }
 
 bool isValidCompletedGrid(const char* gridText, RuleSet rules) {

@@ -5,11 +5,21 @@
 
 #include <string>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
-// Reads the first line of the file into gridText (81 digits and a NUL). On
-// failure it has printed its message to standard output and returns false.
-bool readGridFile(const std::string& fileName, char gridText[82]);
+// Why a grid file gave no grid.
+enum class GridFileProblem {
+    None,             // gridText holds the grid
+    CannotOpen,       // the file cannot be opened
+    CannotRead,       // empty, unreadable, or a first line longer than 81 characters
+    ShortLine,        // a first line of fewer than 81 characters
+    IllegalCharacter, // a character outside '1'..'9' among the 81 (the first such is in gridText)
+};
+
+// Reads the first line of the file into gridText (81 characters and a NUL,
+// or the shorter line read) and says what kept it from being a grid, if
+// anything. Prints nothing: the caller words the problem.
+GridFileProblem readGridFile(const std::string& fileName, char gridText[82]);
 
 // True when the 81 digits '1'..'9' form a completed grid under the rules:
 // every row, column and box holds each digit once, and so do both diagonals

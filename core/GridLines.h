@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 // Characters of a line kept: only the first 81 are looked at, and a line
 // without end (a binary file, a device) must not fill the memory.

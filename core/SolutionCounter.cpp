@@ -7,63 +7,44 @@
 
 #include "core/ExactCoverModel.h"
 
-namespace {
-
-constexpr int kLevels = 83;
-
-int givenDigit[10][10];
-int coveredCount[ExactCoverModel::kMaxConstraints + 1];
-int blockedCount[ExactCoverModel::kCandidates + 1];
-int selectableCount[ExactCoverModel::kMaxConstraints + 1];
-int chosenConstraint[kLevels];
-int choiceIndex[kLevels];
-int limit = 2;
-
-} // namespace
-
-void setSolutionLimitThree() {
-    limit = 3;
-}
-void setSolutionLimitTwo() {
-    limit = 2;
-}
-int solutionLimit() {
-    return limit;
+SolutionCounter::SolutionCounter(RuleSet rules, int limit) {
+    buildExactCoverModel(rules, model_);
+    setLimit(limit);
 }
 
-int countSolutions(const char* puzzle) {
-    const ExactCoverModel& model = exactCoverModel();
+int SolutionCounter::countSolutions(const char* puzzle) {
+    const ExactCoverModel& model = model_;
     const int constraintCount = model.constraintCount;
 
     for (int r = 0; r < 9; ++r)
         for (int c = 0; c < 9; ++c)
-            givenDigit[r + 1][c + 1] = puzzle[9 * r + c] - '0';
+            givenDigit_[r + 1][c + 1] = puzzle[9 * r + c] - '0';
 
-    for (int& count : coveredCount)
+    for (int& count : coveredCount_)
         count = 0;
-    for (int& count : blockedCount)
+    for (int& count : blockedCount_)
         count = 0;
     int clueCount = 0;
 
     for (int position = 0; position < 81; ++position) {
-        const int digit = givenDigit[position / 9 + 1][position % 9 + 1];
+        const int digit = givenDigit_[position / 9 + 1][position % 9 + 1];
         if (digit == 0) continue;
         ++clueCount;
         const int k = 9 * position + digit;
         for (int s = 0; s < model.constraintCountOf[k]; ++s) {
             const int c = model.constraintsOf[k][s];
-            if (coveredCount[c] != 0) return -1;
-            coveredCount[c] = 1;
+            if (coveredCount_[c] != 0) return -1;
+            coveredCount_[c] = 1;
             for (int i = 1; i <= model.candidateCountOf[c]; ++i)
-                ++blockedCount[model.candidatesOf[c][i]];
+                ++blockedCount_[model.candidatesOf[c][i]];
         }
     }
 
     for (int c = 0; c <= ExactCoverModel::kMaxConstraints; ++c)
-        selectableCount[c] = 0;
+        selectableCount_[c] = 0;
     for (int c = 1; c <= constraintCount; ++c)
         for (int i = 1; i <= model.candidateCountOf[c]; ++i)
-            if (blockedCount[model.candidatesOf[c][i]] == 0) ++selectableCount[c];
+            if (blockedCount_[model.candidatesOf[c][i]] == 0) ++selectableCount_[c];
 
     int level = clueCount;
     int solutions = 0;
@@ -82,30 +63,30 @@ int countSolutions(const char* puzzle) {
                 step = Step::Backtrack;
                 break;
             }
-            choiceIndex[level] = 0;
+            choiceIndex_[level] = 0;
             if (forced != 0) {
-                chosenConstraint[level] = forced;
+                chosenConstraint_[level] = forced;
             } else {
                 int best = 0;
                 int bestCount = 10;
                 for (int c = 1; c <= constraintCount; ++c) {
-                    if (coveredCount[c] != 0 || selectableCount[c] >= bestCount) continue;
+                    if (coveredCount_[c] != 0 || selectableCount_[c] >= bestCount) continue;
                     best = c;
-                    bestCount = selectableCount[c];
+                    bestCount = selectableCount_[c];
                     if (bestCount < 2) break;
                 }
-                chosenConstraint[level] = best;
+                chosenConstraint_[level] = best;
             }
             step = Step::NextCandidate;
             break;
         }
         case Step::NextCandidate: {
-            const int c = chosenConstraint[level];
+            const int c = chosenConstraint_[level];
             const int listSize = model.candidateCountOf[c];
-            int index = choiceIndex[level] + 1;
-            while (index <= listSize && blockedCount[model.candidatesOf[c][index]] != 0)
+            int index = choiceIndex_[level] + 1;
+            while (index <= listSize && blockedCount_[model.candidatesOf[c][index]] != 0)
                 ++index;
-            choiceIndex[level] = index;
+            choiceIndex_[level] = index;
             if (index > listSize) {
                 step = Step::Backtrack;
                 break;
@@ -114,23 +95,23 @@ int countSolutions(const char* puzzle) {
             forced = 0;
             dead = 0;
             for (int s = 0; s < model.constraintCountOf[k]; ++s)
-                ++coveredCount[model.constraintsOf[k][s]];
+                ++coveredCount_[model.constraintsOf[k][s]];
             for (int s = 0; s < model.constraintCountOf[k]; ++s) {
                 const int kc = model.constraintsOf[k][s];
                 for (int i = 1; i <= model.candidateCountOf[kc]; ++i) {
                     const int m = model.candidatesOf[kc][i];
-                    if (++blockedCount[m] != 1) continue;
+                    if (++blockedCount_[m] != 1) continue;
                     for (int s2 = 0; s2 < model.constraintCountOf[m]; ++s2) {
                         const int c2 = model.constraintsOf[m][s2];
-                        --selectableCount[c2];
-                        if (coveredCount[c2] == 0 && selectableCount[c2] == 0) dead = c2;
-                        if (coveredCount[c2] == 0 && selectableCount[c2] < 2) forced = c2;
+                        --selectableCount_[c2];
+                        if (coveredCount_[c2] == 0 && selectableCount_[c2] == 0) dead = c2;
+                        if (coveredCount_[c2] == 0 && selectableCount_[c2] < 2) forced = c2;
                     }
                 }
             }
             if (level == 81) {
                 ++solutions;
-                if (solutions == limit) return solutions;
+                if (solutions == limit_) return solutions;
             }
             step = Step::NextLevel;
             break;
@@ -138,15 +119,15 @@ int countSolutions(const char* puzzle) {
         case Step::Backtrack: {
             --level;
             if (level <= clueCount) return solutions;
-            const int k = model.candidatesOf[chosenConstraint[level]][choiceIndex[level]];
+            const int k = model.candidatesOf[chosenConstraint_[level]][choiceIndex_[level]];
             for (int s = 0; s < model.constraintCountOf[k]; ++s) {
                 const int kc = model.constraintsOf[k][s];
-                --coveredCount[kc];
+                --coveredCount_[kc];
                 for (int i = 1; i <= model.candidateCountOf[kc]; ++i) {
                     const int m = model.candidatesOf[kc][i];
-                    if (--blockedCount[m] != 0) continue;
+                    if (--blockedCount_[m] != 0) continue;
                     for (int s2 = 0; s2 < model.constraintCountOf[m]; ++s2)
-                        ++selectableCount[model.constraintsOf[m][s2]];
+                        ++selectableCount_[model.constraintsOf[m][s2]];
                 }
             }
             step = Step::NextCandidate;

@@ -24,10 +24,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
-#include "core/SolutionCounter.h"
+#include "core/FastCounter.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 namespace {
@@ -36,12 +35,13 @@ const char* const kPuzzle =
     "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
 
 GridUnavoidables makeUnavoidables() {
+    FastCounter counter(RuleSet::Standard);
     std::string grid = kPuzzle;
     for (int position = 0; position < 81; ++position) {
         if (grid[position] != '0') continue;
         for (char digit = '1'; digit <= '9'; ++digit) {
             grid[position] = digit;
-            if (countSolutions(grid.c_str()) >= 1) break;
+            if (counter.countSolutions(grid.c_str()) >= 1) break;
         }
     }
     std::vector<int> clues;
@@ -108,7 +108,6 @@ Outcome expectedClues(const std::string& input, const GridUnavoidables& unavoida
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceStandardOutput();
-    buildExactCoverModel();
     return 0;
 }
 

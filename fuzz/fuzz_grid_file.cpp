@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wellFormed = wellFormed && ch >= '1' && ch <= '9';
 
     const auto gridText = std::make_unique<char[]>(82);
-    const bool accepted = readGridFile(path, gridText.get());
+    const bool accepted = readGridFile(path, gridText.get()) == GridFileProblem::None;
     fuzzCheck(accepted == wellFormed);
     if (accepted) {
         fuzzCheck(gridText[81] == '\0');

@@ -21,22 +21,19 @@
 
 #include "FuzzSupport.h"
 #include "apps/setprobe/ProbeRun.h"
-#include "core/ExactCoverModel.h"
 #include "core/GridFile.h"
-#include "core/RunSettings.h"
 #include "unavoidables/CacheFile.h"
 #include "unavoidables/SetFile.h"
 
 namespace {
 
 // Whether a line of the grid file begins with a valid completed grid.
-bool holdsValidGrid(const std::string& gridBytes) {
+bool holdsValidGrid(const std::string& gridBytes, RuleSet rules) {
     std::size_t start = 0;
     while (start < gridBytes.size()) {
         std::size_t end = gridBytes.find('\n', start);
         if (end == std::string::npos) end = gridBytes.size();
-        if (end - start >= 81 &&
-            isValidCompletedGrid(gridBytes.substr(start, 81).c_str(), RunSettings::ruleSet()))
+        if (end - start >= 81 && isValidCompletedGrid(gridBytes.substr(start, 81).c_str(), rules))
             return true;
         start = end + 1;
     }
@@ -57,18 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string externalBytes = provider.ConsumeRandomLengthString(4096);
     const std::string gridBytes = provider.ConsumeRemainingBytesAsString();
 
-    RunSettings::reset();
     ProbeOptions options;
     options.gridFileName = scratchPath("grids.txt");
     options.mcnOnly = (flags & 1) != 0;
     options.printAll = !options.mcnOnly && (flags & 2) != 0;
     const int rules = (flags >> 2) & 3;
-    RunSettings::setXRules(rules == 1);
-    RunSettings::setDgRules(rules == 2);
-    RunSettings::setFullUnavoidables((flags & 16) != 0);
-    buildExactCoverModel();
+    options.config.rules = rules == 1 ? RuleSet::X : rules == 2 ? RuleSet::DG : RuleSet::Standard;
+    options.config.fullUnavoidables = (flags & 16) != 0;
 
-    const std::string cacheName = deriveCacheFileName(options.gridFileName);
+    const std::string cacheName = deriveCacheFileName(options.gridFileName, options.config.rules);
     std::error_code ignored;
     std::filesystem::remove(cacheName, ignored);
     std::filesystem::remove(cacheSidecarName(cacheName), ignored);
@@ -95,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(gridFile != nullptr);
     const int status = runGridLoop(gridFile, options);
     std::fclose(gridFile);
-    fuzzCheck(status == (holdsValidGrid(gridBytes) ? 0 : 1));
+    fuzzCheck(status == (holdsValidGrid(gridBytes, options.config.rules) ? 0 : 1));
     std::filesystem::remove(cacheName, ignored);
     std::filesystem::remove(cacheSidecarName(cacheName), ignored);
     return 0;

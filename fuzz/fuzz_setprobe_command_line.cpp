@@ -8,7 +8,6 @@
 
 #include "FuzzSupport.h"
 #include "apps/setprobe/ProbeRun.h"
-#include "core/RunSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceStandardOutput();
@@ -16,12 +15,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    RunSettings::reset();
     const ArgumentVector arguments("setprobe", data, size);
     ProbeOptions options;
     const auto status = parseProbeCommandLine(arguments.argc(), arguments.argv(), options);
-    fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
-    fuzzCheck(!RunSettings::pseudos() && !RunSettings::stats());
+    fuzzCheck(!options.config.pseudos && !options.config.stats);
     if (status) {
         fuzzCheck(*status == -1 || *status == 0);
         return 0;

@@ -9,7 +9,6 @@
 
 #include "FuzzSupport.h"
 #include "apps/sweeper/CommandLine.h"
-#include "core/RunSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     silenceStandardOutput();
@@ -17,12 +16,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    RunSettings::reset();
     const ArgumentVector arguments("sweeper64", data, size);
     SweeperOptions options;
     const auto status =
         parseSweeperCommandLine(arguments.argc(), arguments.argv(), "sweeper64", options);
-    fuzzCheck(!(RunSettings::xRules() && RunSettings::dgRules()));
     if (status) {
         fuzzCheck(*status == 0 || *status == -1);
         return 0;

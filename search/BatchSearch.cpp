@@ -84,8 +84,8 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         }
 
         const Clock::time_point gridStart = Clock::now();
-        const ComputedSets sets =
-            computeUnavoidableSets(grid.c_str(), settings.fullUnavoidables, settings.extraSets);
+        const ComputedSets sets = computeUnavoidableSets(
+            grid.c_str(), rules, settings.fullUnavoidables, settings.extraSets);
         result.mcn = static_cast<int>(sets.chosen.size());
         result.setCount = static_cast<int>(sets.sets.size());
         // Below the MCN no puzzle exists and there is nothing to search.

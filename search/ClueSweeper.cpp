@@ -14,8 +14,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/RunSettings.h"
 #include "search/HittingBridge.h"
+#include "search/RunSettings.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"

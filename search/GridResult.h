@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 // The settings that decide what a search finds: records of one results file
 // must all share them.

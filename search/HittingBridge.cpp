@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/RunSettings.h"
+#include "search/RunSettings.h"
 #include "search/StopRequest.h"
 
 namespace {

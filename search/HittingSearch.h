@@ -51,7 +51,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 #include "search/CellBits.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"

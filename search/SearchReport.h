@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 // baseName + "-" + n + "-puzzles" (or "-pseudo-" + (n - 1) + "-puzzles"),
 // one "-" + code per fixed first clue in order of entry, "-sample" for a run

@@ -48,10 +48,6 @@ std::string member(const char* name, const std::string& value, bool last = false
 
 } // namespace
 
-const char* ruleSetName(RuleSet rules) {
-    return rules == RuleSet::X ? "x" : rules == RuleSet::DG ? "dg" : "standard";
-}
-
 std::string summaryJson(const SearchSummary& summary) {
     std::string options = "{\"solve\": " + std::to_string(summary.solvePercent);
     options += std::string(", \"pseudos\": ") + boolean(summary.pseudos);
@@ -73,7 +69,7 @@ std::string summaryJson(const SearchSummary& summary) {
 
     std::string text = "{\n";
     text += member("grid", quoted(summary.gridText));
-    text += member("rules", quoted(ruleSetName(summary.rules)));
+    text += member("rules", quoted(ruleName(summary.rules)));
     text += member("n", std::to_string(summary.clueTarget));
     text += member("options", options);
     text += member("branch", numbers(summary.branch));

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 #include "search/SearchReport.h"
 
 struct SearchSummary {
@@ -37,9 +37,6 @@ struct SearchSummary {
     bool complete = false;                    // the run searched all it was asked to
     std::string stopReason;                   // why it is not complete, or ""
 };
-
-// "standard", "x" or "dg".
-const char* ruleSetName(RuleSet rules);
 
 // The JSON text of the summary, ending with a line feed.
 std::string summaryJson(const SearchSummary& summary);

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "core/RunSettings.h"
+#include "search/RunSettings.h"
 
 template <int W> bool SearchWorkers<W>::run(int threadCount) {
     ClueSweeper<W>& owner = owner_;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
 #include "search/BatchSearch.h"
+#include "search/RunSettings.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -116,10 +116,7 @@ std::string gridsWithBadLines() {
 
 class BatchTest : public testing::Test {
   protected:
-    void SetUp() override {
-        RunSettings::reset();
-        buildExactCoverModel();
-    }
+    void SetUp() override { RunSettings::reset(); }
 };
 
 } // namespace

@@ -84,7 +84,6 @@ TEST(ClueMask, BitsOrAndCopy) {
 }
 
 TEST(ClueSweeperSetUp, LookupTableAndCellMasks) {
-    buildExactCoverModel();
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {21, 22}}, {{11, 21, 31}, {31, 99}});
     ClueSweeper<1> sweeper;

@@ -13,45 +13,47 @@
 
 namespace {
 
-void useRules(RuleSet rules) {
-    RunSettings::reset();
-    RunSettings::setXRules(rules == RuleSet::X);
-    RunSettings::setDgRules(rules == RuleSet::DG);
-    buildExactCoverModel();
+ExactCoverModel modelOf(RuleSet rules) {
+    ExactCoverModel model;
+    buildExactCoverModel(rules, model);
+    return model;
 }
 
-std::vector<int> constraintsOf(int candidate) {
-    const ExactCoverModel& model = exactCoverModel();
+std::vector<int> constraintsOf(const ExactCoverModel& model, int candidate) {
     return {model.constraintsOf[candidate],
             model.constraintsOf[candidate] + model.constraintCountOf[candidate]};
+}
+
+int countUnder(RuleSet rules, const std::string& puzzle, int limit = 2) {
+    SolutionCounter counter(rules, limit);
+    return counter.countSolutions(puzzle.c_str());
 }
 
 } // namespace
 
 TEST(ExactCoverModel, CandidateConstraintsPerRuleSet) {
-    useRules(RuleSet::Standard);
-    EXPECT_EQ(exactCoverModel().constraintCount, 324);
-    EXPECT_EQ(constraintsOf(1), (std::vector<int>{1, 82, 163, 244}));
-    EXPECT_EQ(constraintsOf(729), (std::vector<int>{81, 162, 243, 324}));
-    EXPECT_EQ(exactCoverModel().candidateCountOf[325], 0);
+    const ExactCoverModel standard = modelOf(RuleSet::Standard);
+    EXPECT_EQ(standard.constraintCount, 324);
+    EXPECT_EQ(constraintsOf(standard, 1), (std::vector<int>{1, 82, 163, 244}));
+    EXPECT_EQ(constraintsOf(standard, 729), (std::vector<int>{81, 162, 243, 324}));
+    EXPECT_EQ(standard.candidateCountOf[325], 0);
 
-    useRules(RuleSet::X);
-    EXPECT_EQ(exactCoverModel().constraintCount, 342);
-    EXPECT_EQ(constraintsOf(365), (std::vector<int>{41, 122, 203, 284, 329, 338}));
-    EXPECT_EQ(constraintsOf(73), (std::vector<int>{9, 100, 163, 316, 334}));
+    const ExactCoverModel x = modelOf(RuleSet::X);
+    EXPECT_EQ(x.constraintCount, 342);
+    EXPECT_EQ(constraintsOf(x, 365), (std::vector<int>{41, 122, 203, 284, 329, 338}));
+    EXPECT_EQ(constraintsOf(x, 73), (std::vector<int>{9, 100, 163, 316, 334}));
 
-    useRules(RuleSet::DG);
-    EXPECT_EQ(exactCoverModel().constraintCount, 405);
+    const ExactCoverModel dg = modelOf(RuleSet::DG);
+    EXPECT_EQ(dg.constraintCount, 405);
     // Cells (1,1), (1,4) and (4,7) share group 0; (2,1) is in group 1.
     for (int cell : {0, 3, 33})
-        EXPECT_EQ(constraintsOf(9 * cell + 1).back(), 325);
-    EXPECT_EQ(constraintsOf(9 * 9 + 1).back(), 334);
+        EXPECT_EQ(constraintsOf(dg, 9 * cell + 1).back(), 325);
+    EXPECT_EQ(constraintsOf(dg, 9 * 9 + 1).back(), 334);
 }
 
 TEST(ExactCoverModel, ListsAreFullAscendingAndConsistent) {
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
-        useRules(rules);
-        const ExactCoverModel& model = exactCoverModel();
+        const ExactCoverModel model = modelOf(rules);
         for (int c = 1; c <= model.constraintCount; ++c) {
             ASSERT_EQ(model.candidateCountOf[c], 9);
             for (int i = 1; i <= 9; ++i) {
@@ -59,7 +61,7 @@ TEST(ExactCoverModel, ListsAreFullAscendingAndConsistent) {
                 if (i > 1) {
                     EXPECT_LT(model.candidatesOf[c][i - 1], k);
                 }
-                const auto slots = constraintsOf(k);
+                const auto slots = constraintsOf(model, k);
                 EXPECT_NE(std::find(slots.begin(), slots.end(), c), slots.end());
             }
         }
@@ -67,42 +69,35 @@ TEST(ExactCoverModel, ListsAreFullAscendingAndConsistent) {
 }
 
 TEST(ReferenceCounter, EdgeCases) {
-    useRules(RuleSet::Standard);
+    const RuleSet standard = RuleSet::Standard;
     const std::string empty(81, '0');
-    EXPECT_EQ(countSolutions(empty.c_str()), 2);
-    setSolutionLimitThree();
-    EXPECT_EQ(countSolutions(empty.c_str()), 3);
-    setSolutionLimitTwo();
+    EXPECT_EQ(countUnder(standard, empty), 2);
+    EXPECT_EQ(countUnder(standard, empty, 3), 3);
 
     std::string oneBlank = kExampleGrid;
     oneBlank[40] = '0';
-    EXPECT_EQ(countSolutions(oneBlank.c_str()), 1);
+    EXPECT_EQ(countUnder(standard, oneBlank), 1);
 
     // The rectangle 12,13 / 72,73 holds 8 3 / 3 8: blanking it leaves two completions.
     std::string twoCompletions = kExampleGrid;
     for (int p : {1, 2, 55, 56})
         twoCompletions[p] = '0';
-    EXPECT_EQ(countSolutions(twoCompletions.c_str()), 2);
-    setSolutionLimitThree();
-    EXPECT_EQ(countSolutions(twoCompletions.c_str()), 2);
-    setSolutionLimitTwo();
+    EXPECT_EQ(countUnder(standard, twoCompletions), 2);
+    EXPECT_EQ(countUnder(standard, twoCompletions, 3), 2);
 
     std::string rowClash(81, '0');
     rowClash[0] = rowClash[8] = '5';
-    EXPECT_EQ(countSolutions(rowClash.c_str()), -1);
+    EXPECT_EQ(countUnder(standard, rowClash), -1);
 
     std::string diagonalClash(81, '0');
     diagonalClash[0] = diagonalClash[80] = '5'; // (1,1) and (9,9)
-    EXPECT_EQ(countSolutions(diagonalClash.c_str()), 2);
-    useRules(RuleSet::X);
-    EXPECT_EQ(countSolutions(diagonalClash.c_str()), -1);
+    EXPECT_EQ(countUnder(standard, diagonalClash), 2);
+    EXPECT_EQ(countUnder(RuleSet::X, diagonalClash), -1);
 
     std::string groupClash(81, '0');
     groupClash[0] = groupClash[30] = '7'; // (1,1) and (4,4): same place inside their boxes
-    useRules(RuleSet::Standard);
-    EXPECT_EQ(countSolutions(groupClash.c_str()), 2);
-    useRules(RuleSet::DG);
-    EXPECT_EQ(countSolutions(groupClash.c_str()), -1);
+    EXPECT_EQ(countUnder(standard, groupClash), 2);
+    EXPECT_EQ(countUnder(RuleSet::DG, groupClash), -1);
 }
 
 // Random grids of each rule set with random cells emptied; some puzzles get a
@@ -111,7 +106,7 @@ TEST(ReferenceCounter, AgreesWithBruteForce) {
     std::mt19937 random(20261222);
     int outcomes[5] = {}; // -1, 0, 1, 2, 3
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
-        useRules(rules);
+        SolutionCounter counter(rules);
         for (int gridIndex = 0; gridIndex < 12; ++gridIndex) {
             const std::string grid = randomGridFor(rules, random());
             for (int trial = 0; trial < 120; ++trial) {
@@ -124,11 +119,10 @@ TEST(ReferenceCounter, AgreesWithBruteForce) {
                     puzzle[p] = static_cast<char>('1' + random() % 9);
                 }
                 for (int limit : {2, 3}) {
-                    if (limit == 3) setSolutionLimitThree();
+                    counter.setLimit(limit);
                     const int expected = bruteForceCount(puzzle, rules, limit);
-                    ASSERT_EQ(countSolutions(puzzle.c_str()), expected)
+                    ASSERT_EQ(counter.countSolutions(puzzle.c_str()), expected)
                         << puzzle << " limit " << limit;
-                    setSolutionLimitTwo();
                     ++outcomes[expected + 1];
                 }
             }

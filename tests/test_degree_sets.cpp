@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/FinderChecks.h"
 #include "core/ExactCoverModel.h"
 #include "support/BruteForce.h"
+#include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/PairAndRegionSets.h"
@@ -68,30 +68,20 @@ int bruteForceDegree(const std::string& grid, const DegreeSet& set, RuleSet rule
     return cap + 1;
 }
 
-void useRules(RuleSet rules) {
-    RunSettings::reset();
-    RunSettings::setXRules(rules == RuleSet::X);
-    RunSettings::setDgRules(rules == RuleSet::DG);
-    buildExactCoverModel();
-}
-
 // The sets of the quick computation (patterns, digit pairs, regions),
-// normalised under the rules in force.
-UnavoidableSetList quickSets(const std::string& grid) {
+// normalised under the rules.
+UnavoidableSetList quickSets(const std::string& grid, RuleSet rules = RuleSet::Standard) {
     const std::vector<int> digits = finder_checks::digitsOf(grid);
     UnavoidableSetList sets;
     findPatternSets(digits.data(), sets, false);
     findPatternSets(finder_checks::transposeOf(digits).data(), sets, true);
     std::vector<int> copy = digits;
     findPairAndRegionSets(copy.data(), sets);
-    normalise(sets, grid.c_str());
+    normalise(sets, grid.c_str(), rules);
     return sets;
 }
 
-class DegreeSetsTest : public ::testing::Test {
-  protected:
-    void TearDown() override { useRules(RuleSet::Standard); }
-};
+class DegreeSetsTest : public ::testing::Test {};
 
 // Every returned set on grids of the three rule sets holds its degree
 // exactly, as the twin finds it.
@@ -109,8 +99,7 @@ TEST_F(DegreeSetsTest, EveryDegreeMatchesTheBruteForceTwin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        useRules(c.rules);
-        const UnavoidableSetList sets = quickSets(c.grid);
+        const UnavoidableSetList sets = quickSets(c.grid, c.rules);
         DegreeSetLimits limits;
         limits.maxSets = 400;
         const std::vector<DegreeSet> found = findDegreeSets(c.grid.c_str(), c.rules, sets, limits);

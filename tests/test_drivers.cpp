@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleFile.h"
+#include "search/RunSettings.h"
 #include "search/SearchReport.h"
 #include "search/StopRequest.h"
 #include "support/SearchFixtures.h"
@@ -66,7 +66,6 @@ class Drivers : public testing::Test {
   protected:
     void SetUp() override {
         RunSettings::reset();
-        buildExactCoverModel();
         directory_ = makeTempDirectory();
         base_ = directory_ + "/g";
     }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
@@ -66,11 +66,11 @@ std::string answersFor(const GridUnavoidables& unavoidables, const AgreementCase
 
 EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::string& directory) {
     EngineRun run;
-    RunSettings::reset();
-    RunSettings::setFullUnavoidables(!c.quick);
-    if (c.rules != RuleSet::Standard) RunSettings::chooseRules(c.rules);
-    RunSettings::setPseudos(c.pseudos);
-    buildExactCoverModel();
+    RunConfig config;
+    config.rules = c.rules;
+    config.fullUnavoidables = !c.quick;
+    config.pseudos = c.pseudos;
+    RunSettings::use(config);
     writeTextFile(directory + "/g.txt", c.grid + "\n");
     std::optional<std::string> external;
     if (!c.external.empty()) {
@@ -80,7 +80,9 @@ EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::stri
     GridUnavoidables unavoidables;
     const int cap = engine == SearchEngine::Classic ? 64 : 1 << 30;
     bool loaded = false;
-    capturedOutput([&] { loaded = unavoidables.load(directory + "/g.txt", external, cap); });
+    QuietEvents quiet;
+    capturedOutput(
+        [&] { loaded = unavoidables.load(directory + "/g.txt", external, cap, config, quiet); });
     if (!loaded) return run;
     run.mcn = unavoidables.mcn;
     const int clueTarget = c.relative ? unavoidables.mcn + c.clueTarget : c.clueTarget;

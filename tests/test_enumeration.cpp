@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -148,7 +148,6 @@ void randomCase(unsigned seed, GridUnavoidables& unavoidables) {
 } // namespace
 
 TEST(Enumeration, MatchesBruteForceOnGeneratedCases) {
-    buildExactCoverModel();
     for (unsigned seed = 1; seed <= 24; ++seed) {
         GridUnavoidables unavoidables;
         randomCase(seed, unavoidables);

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/SolutionCounter.h"
 #include "support/BruteForce.h"
@@ -18,18 +17,14 @@
 
 namespace {
 
-void useRules(RuleSet rules) {
-    RunSettings::reset();
-    RunSettings::setXRules(rules == RuleSet::X);
-    RunSettings::setDgRules(rules == RuleSet::DG);
-    buildExactCoverModel();
-}
-
-int referenceCount(const std::string& puzzle, int limit) {
-    if (limit == 3) setSolutionLimitThree();
-    const int result = countSolutions(puzzle.c_str());
-    setSolutionLimitTwo();
-    return result;
+// The reference count under the rules, from one reference counter per rule set.
+int referenceCount(RuleSet rules, const std::string& puzzle, int limit) {
+    static SolutionCounter references[] = {SolutionCounter(RuleSet::Standard),
+                                           SolutionCounter(RuleSet::X),
+                                           SolutionCounter(RuleSet::DG)};
+    SolutionCounter& reference = references[static_cast<int>(rules)];
+    reference.setLimit(limit);
+    return reference.countSolutions(puzzle.c_str());
 }
 
 std::vector<std::string> readPuzzles(const std::string& path, std::size_t count) {
@@ -47,7 +42,7 @@ bool hasCell(const std::uint32_t* cells, int p) {
 
 // The leaf test's cell set must be an unavoidable set of the grid that none
 // of the puzzle's clues hits.
-void expectUnhitUnavoidableSet(const std::string& puzzle, const std::string& grid,
+void expectUnhitUnavoidableSet(RuleSet rules, const std::string& puzzle, const std::string& grid,
                                const std::uint32_t* difference) {
     std::string blanked = grid;
     int size = 0;
@@ -58,7 +53,7 @@ void expectUnhitUnavoidableSet(const std::string& puzzle, const std::string& gri
         blanked[p] = '0';
     }
     EXPECT_GE(size, 4);
-    EXPECT_EQ(referenceCount(blanked, 2), 2) << "not unavoidable: " << blanked;
+    EXPECT_EQ(referenceCount(rules, blanked, 2), 2) << "not unavoidable: " << blanked;
 }
 
 // Puzzles of one grid of the kinds a clue search and the set finders produce:
@@ -111,7 +106,7 @@ void expectAgreement(FastCounter& counter, const std::string& puzzle, const std:
     for (int p = 0; p < 81; ++p)
         fromGrid = fromGrid && (puzzle[p] == '0' || puzzle[p] == grid[p]);
     for (int limit : {2, 3}) {
-        const int expected = referenceCount(puzzle, limit);
+        const int expected = referenceCount(counter.rules(), puzzle, limit);
         outcomes.add(expected);
         ASSERT_EQ(counter.countSolutions(puzzle.c_str(), limit), expected)
             << puzzle << " limit " << limit;
@@ -120,7 +115,7 @@ void expectAgreement(FastCounter& counter, const std::string& puzzle, const std:
         ASSERT_EQ(counter.countWithKnownSolution(puzzle.c_str(), grid.c_str(), limit, difference),
                   expected)
             << puzzle << " with grid " << grid << " limit " << limit;
-        if (expected >= 2) expectUnhitUnavoidableSet(puzzle, grid, difference);
+        if (expected >= 2) expectUnhitUnavoidableSet(counter.rules(), puzzle, grid, difference);
     }
 }
 
@@ -260,7 +255,6 @@ TEST(FastCounter, LeafTestCountsPlainlyWhenTheGridDoesNotFit) {
 TEST(FastCounter, AgreesWithReferenceOnGeneratedPuzzles) {
     std::mt19937 random(7);
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
-        useRules(rules);
         FastCounter counter(rules);
         Outcomes outcomes;
         for (int gridIndex = 0; gridIndex < 10; ++gridIndex) {
@@ -276,7 +270,6 @@ TEST(FastCounter, AgreesWithReferenceOnGeneratedPuzzles) {
 }
 
 TEST(FastCounter, AgreesWithReferenceOnSharedPuzzles) {
-    useRules(RuleSet::Standard);
     FastCounter counter(RuleSet::Standard);
     Outcomes outcomes;
     const auto puzzles17 = readPuzzles(testDataPath("puzzles17.txt"), 2000);
@@ -330,24 +323,23 @@ TEST(FastCounter, CountersInParallelThreadsAreIndependent) {
         EXPECT_EQ(actual[t], expected[t]) << "thread " << t;
 }
 
-// The drop-in functions follow the rule set of the process-wide model and
-// the process-wide limit, as the reference does.
-TEST(FastCounter, DropInFunctionsFollowTheModelAndTheLimit) {
+// The calls without a limit use the counter's own limit, under its own rules.
+TEST(FastCounter, CallsWithoutALimitUseTheCountersOwn) {
     std::string groupClash(81, '0');
     groupClash[0] = groupClash[30] = '7';
     std::string twoCompletions = kExampleGrid;
     for (int p : {1, 2, 55, 56})
         twoCompletions[p] = '0';
 
-    useRules(RuleSet::Standard);
-    EXPECT_EQ(countSolutionsFast(groupClash.c_str()), 2);
-    setSolutionLimitThree();
-    EXPECT_EQ(countSolutionsFast(groupClash.c_str()), 3);
+    FastCounter standard(RuleSet::Standard);
+    EXPECT_EQ(standard.limit(), 2);
+    EXPECT_EQ(standard.countSolutions(groupClash.c_str()), 2);
+    standard.setLimit(3);
+    EXPECT_EQ(standard.countSolutions(groupClash.c_str()), 3);
     std::uint32_t difference[3];
-    EXPECT_EQ(countWithKnownSolutionFast(twoCompletions.c_str(), kExampleGrid, difference), 2);
+    EXPECT_EQ(standard.countWithKnownSolution(twoCompletions.c_str(), kExampleGrid, difference), 2);
     EXPECT_EQ(difference[0], (1u << 1) | (1u << 2));
-    setSolutionLimitTwo();
-    useRules(RuleSet::DG);
-    EXPECT_EQ(countSolutionsFast(groupClash.c_str()), -1);
-    useRules(RuleSet::Standard);
+    FastCounter dg(RuleSet::DG, 3);
+    EXPECT_EQ(dg.countSolutions(groupClash.c_str()), -1);
+    EXPECT_EQ(FastCounter(RuleSet::Standard, 0).limit(), 1);
 }

@@ -1,13 +1,12 @@
 // The grid file reader, the grid rule check, the base name and the settings word.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "apps/common/Messages.h"
 #include "core/BaseName.h"
 #include "core/GridFile.h"
+#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
 
@@ -19,19 +18,12 @@ struct ReadOutcome {
     std::string grid;
 };
 
-// Runs the reader with standard output captured into a file.
+// Runs the reader; the output is the message the programs print for it.
 ReadOutcome readGrid(const std::string& path) {
-    std::fflush(stdout);
-    const std::string directory = makeTempDirectory();
-    const std::string capture = directory + "/out.txt";
-    std::FILE* saved = ::fdopen(dup(fileno(stdout)), "w");
-    if (!std::freopen(capture.c_str(), "w", stdout)) std::abort();
     char grid[82] = {};
-    const bool ok = readGridFile(path, grid);
-    std::fflush(stdout);
-    dup2(fileno(saved), fileno(stdout));
-    std::fclose(saved);
-    return {ok, readTextFile(capture), ok ? std::string(grid) : ""};
+    const GridFileProblem problem = readGridFile(path, grid);
+    const bool ok = problem == GridFileProblem::None;
+    return {ok, gridFileMessage(problem, path, grid), ok ? std::string(grid) : ""};
 }
 
 } // namespace

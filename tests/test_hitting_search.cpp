@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/HittingBound.h"
 #include "search/HittingSearch.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -129,10 +129,7 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
 
 class HittingSearchTwin : public testing::Test {
   protected:
-    void SetUp() override {
-        RunSettings::reset();
-        buildExactCoverModel();
-    }
+    void SetUp() override { RunSettings::reset(); }
 };
 
 } // namespace

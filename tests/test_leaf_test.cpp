@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +34,6 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
                     int solvePercent, bool pseudos) {
     RunSettings::reset();
     RunSettings::setPseudos(pseudos);
-    buildExactCoverModel();
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(forced), {});
     const std::string directory = makeTempDirectory();
@@ -71,18 +70,17 @@ std::string pseudoOf(const std::string& grid) {
     for (int p = 0; p < 81; ++p)
         order[p] = p;
     std::shuffle(order.begin(), order.end(), std::mt19937(5));
-    setSolutionLimitThree();
+    SolutionCounter counter(RuleSet::Standard, 3);
     std::string puzzle = grid, found;
     for (int position : order) {
         puzzle[position] = '0';
-        const int completions = countSolutions(puzzle.c_str());
+        const int completions = counter.countSolutions(puzzle.c_str());
         if (completions == 2) {
             found = puzzle;
             break;
         }
         if (completions != 1) puzzle[position] = grid[position];
     }
-    setSolutionLimitTwo();
     return found;
 }
 
@@ -91,7 +89,6 @@ std::string pseudoOf(const std::string& grid) {
 class LeafTest : public testing::Test {
   protected:
     void SetUp() override {
-        buildExactCoverModel();
         grid_ = solvePuzzle(kPublic17);
         ASSERT_EQ(grid_.find('0'), std::string::npos);
     }
@@ -152,7 +149,6 @@ TEST_F(LeafTest, PseudoPuzzleReachedFromSeveralUniquesIsWrittenOnce) {
     expectPuzzleLines(run.pseudoLines, grid_, clues, 2);
     // The solver count covers the candidates only, not the pseudo tests.
     EXPECT_EQ(run.solved, run.generated);
-    EXPECT_EQ(solutionLimit(), 2);
 }
 
 TEST_F(LeafTest, CandidateWithoutCompletionEndsTheRun) {

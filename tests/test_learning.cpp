@@ -21,9 +21,9 @@
 
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
-#include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -45,11 +45,11 @@ struct Fixture {
 void useRules(RuleSet rules) {
     RunSettings::reset();
     if (rules != RuleSet::Standard) RunSettings::chooseRules(rules);
-    buildExactCoverModel();
 }
 
 // Removes clues in a random order of the seed while the puzzle stays unique.
-std::string minimalPuzzle(const std::string& grid, unsigned seed) {
+std::string minimalPuzzle(const std::string& grid, RuleSet rules, unsigned seed) {
+    SolutionCounter counter(rules);
     std::vector<int> order(81);
     for (int p = 0; p < 81; ++p)
         order[p] = p;
@@ -58,13 +58,13 @@ std::string minimalPuzzle(const std::string& grid, unsigned seed) {
     for (int p : order) {
         const char digit = puzzle[p];
         puzzle[p] = '0';
-        if (countSolutions(puzzle.c_str()) != 1) puzzle[p] = digit;
+        if (counter.countSolutions(puzzle.c_str()) != 1) puzzle[p] = digit;
     }
     return puzzle;
 }
 
-void buildSets(Fixture& fixture) {
-    const ComputedSets computed = computeUnavoidableSets(fixture.grid.c_str(), false);
+void buildSets(Fixture& fixture, RuleSet rules) {
+    const ComputedSets computed = computeUnavoidableSets(fixture.grid.c_str(), rules, false);
     ASSERT_TRUE(fixture.sets.assign(fixture.grid.c_str(), computed.sets, computed.chosen, 64));
 }
 
@@ -93,9 +93,9 @@ const Fixture& fixture(RuleSet rules, bool exampleGrid, int maxClues) {
             made.grid.assign(completion, 81);
         }
         for (unsigned seed = 1; made.puzzle.empty() || clueCountOf(made.puzzle) > maxClues; ++seed)
-            made.puzzle = minimalPuzzle(made.grid, seed);
+            made.puzzle = minimalPuzzle(made.grid, rules, seed);
     }
-    buildSets(made);
+    buildSets(made, rules);
     return made;
 }
 
@@ -284,7 +284,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
                     std::string rest = f.grid;
                     for (int p = 0; p < 81; ++p)
                         if (set.contains(p)) rest[p] = '0';
-                    ASSERT_EQ(countSolutions(rest.c_str()), 2) << rest;
+                    ASSERT_EQ(SolutionCounter(rules).countSolutions(rest.c_str()), 2) << rest;
                 });
             capturedOutput([&] {
                 ASSERT_TRUE(sweeper.prepare(sets, directory + "/g", clues, 100));

@@ -8,7 +8,6 @@
 #include <regex>
 #include <string>
 
-#include "core/ExactCoverModel.h"
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -49,9 +48,7 @@ ProgramResult run(const std::string& program, const std::string& arguments,
 
 // The quick collection of the example grid, computed in this process.
 UnavoidableSetList quickSetsOfExample() {
-    RunSettings::reset();
-    buildExactCoverModel();
-    return computeUnavoidableSets(kExampleGrid, false).sets;
+    return computeUnavoidableSets(kExampleGrid, RuleSet::Standard, false).sets;
 }
 
 std::string braceLine(const UnavoidableSet& set) {
@@ -115,7 +112,8 @@ TEST(SweeperPipeline, FullRunWritesTheCacheThatLaterRunsRead) {
             << program;
     }
     // Under other rules the cache file is another one.
-    EXPECT_EQ(deriveCacheFileName(directory + "/g.txt"), directory + "/g.unav.txt");
+    EXPECT_EQ(deriveCacheFileName(directory + "/g.txt", RuleSet::Standard),
+              directory + "/g.unav.txt");
 }
 
 TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
@@ -158,38 +156,35 @@ TEST(ComputedSets, InMemoryComputationMatchesThePipelineAndPrintsNothing) {
     // Quick and full, on two grids: the same sets and count of small sets as
     // the programs' pipeline without a cache file, the chosen collection of
     // the programs, and not a character printed.
-    RunSettings::reset();
-    buildExactCoverModel();
     PipelineOptions noCache;
     noCache.useCacheFile = false;
+    QuietEvents quiet;
     for (const std::string& grid : {std::string(kExampleGrid), randomGrid(11)}) {
         for (const bool full : {false, true}) {
-            RunSettings::setFullUnavoidables(full);
+            RunConfig config;
+            config.fullUnavoidables = full;
+            const PreparedSets prepared = prepareUnavoidableSets(
+                grid.c_str(), "unused.txt", std::nullopt, config, noCache, quiet);
             testing::internal::CaptureStdout();
-            const PreparedSets prepared =
-                prepareUnavoidableSets(grid.c_str(), "unused.txt", std::nullopt, noCache);
-            testing::internal::GetCapturedStdout();
-            testing::internal::CaptureStdout();
-            const ComputedSets computed = computeUnavoidableSets(grid.c_str(), full);
+            const ComputedSets computed =
+                computeUnavoidableSets(grid.c_str(), RuleSet::Standard, full);
             EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
             EXPECT_TRUE(computed.sets == prepared.sets) << grid << (full ? " full" : " quick");
             EXPECT_EQ(computed.sizeFourOrSix, prepared.sizeFourOrSix);
             EXPECT_EQ(computed.chosen, chooseDisjointCollection(prepared.sets));
         }
     }
-    RunSettings::reset();
 }
 
 TEST(ComputedSets, ExtraSetsJoinOnlyWhenUnavoidable) {
-    RunSettings::reset();
-    buildExactCoverModel();
     const UnavoidableSetList quick = quickSetsOfExample();
     // A union of two disjoint found sets is unavoidable but no finder gives it; a
     // duplicate of a found set and a single cell are dropped.
     const std::vector<int> chosen = chooseDisjointCollection(quick);
     const UnavoidableSet joined = unionOf(quick[chosen[0]], quick[chosen[1]]);
     const UnavoidableSetList extra = {joined, quick[3], makeUnavoidableSet({11})};
-    const ComputedSets computed = computeUnavoidableSets(kExampleGrid, false, extra);
+    const ComputedSets computed =
+        computeUnavoidableSets(kExampleGrid, RuleSet::Standard, false, extra);
     EXPECT_EQ(computed.sets.size(), quick.size() + 1);
     EXPECT_NE(std::find(computed.sets.begin(), computed.sets.end(), joined), computed.sets.end());
     EXPECT_EQ(computed.sizeFourOrSix, 26);
@@ -261,10 +256,8 @@ TEST(SetprobeReports, CacheBelongsToTheFirstAcceptedGrid) {
     run("setprobe", "g.txt -mcn", directory);
     UnavoidableSetList cached;
     ASSERT_GT(readSetFile(directory + "/g.unav.txt", cached), 0);
-    RunSettings::reset();
-    buildExactCoverModel();
     const std::size_t count = cached.size();
-    keepOnlyUnavoidable(cached, second.c_str());
+    keepOnlyUnavoidable(cached, second.c_str(), RuleSet::Standard);
     EXPECT_EQ(cached.size(), count);
 }
 

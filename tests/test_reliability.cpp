@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/RunSettings.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"
 
@@ -32,15 +31,11 @@ TEST(DeriveCacheFileName, FollowsBaseNameAndRuleSet) {
          "Data/grid7.unav.dg.txt"},
     };
     for (const CacheNameCase& c : cases) {
-        RunSettings::reset();
-        EXPECT_EQ(deriveCacheFileName(c.gridFileName), c.standard) << c.gridFileName;
-        RunSettings::setXRules(true);
-        EXPECT_EQ(deriveCacheFileName(c.gridFileName), c.xRules) << c.gridFileName;
-        RunSettings::reset();
-        RunSettings::setDgRules(true);
-        EXPECT_EQ(deriveCacheFileName(c.gridFileName), c.dgRules) << c.gridFileName;
+        EXPECT_EQ(deriveCacheFileName(c.gridFileName, RuleSet::Standard), c.standard)
+            << c.gridFileName;
+        EXPECT_EQ(deriveCacheFileName(c.gridFileName, RuleSet::X), c.xRules) << c.gridFileName;
+        EXPECT_EQ(deriveCacheFileName(c.gridFileName, RuleSet::DG), c.dgRules) << c.gridFileName;
     }
-    RunSettings::reset();
 }
 
 class SetFileTest : public ::testing::Test {

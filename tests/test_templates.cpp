@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
 #include "support/FinderChecks.h"
 #include "support/TestSupport.h"
@@ -146,8 +144,7 @@ bool longTestsEnabled() {
 } // namespace
 
 TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCells) {
-    RunSettings::reset();
-    buildExactCoverModel();
+    SolutionCounter counter(RuleSet::Standard);
     for (int t = 0; t < kTemplateCount; ++t) {
         const Template& entry = kTemplates[t];
         SCOPED_TRACE("template " + std::to_string(t + 1) + ": " + entryText(entry));
@@ -183,7 +180,7 @@ TEST(TemplateCatalogue, EveryEntryIsAMinimalUnavoidablePatternOfEightToTwelveCel
         std::string puzzle(81, '0');
         for (const Cell& cell : cells)
             puzzle[9 * cell.row + cell.column] = static_cast<char>('1' + cell.group);
-        EXPECT_GE(countSolutions(puzzle.c_str()), 1) << "occurs in no grid";
+        EXPECT_GE(counter.countSolutions(puzzle.c_str()), 1) << "occurs in no grid";
     }
 }
 
@@ -448,13 +445,19 @@ TEST(TemplateSearch, GridThatIsNotCompletedGetsNoSets) {
         }
 }
 
-TEST(TemplateSearch, PrintsTwentyFourProgressCharacters) {
+TEST(TemplateSearch, ReportsTwentyFourProgressCharacters) {
+    struct Recorded final : TemplateProgress {
+        std::string symbols;
+        void templateProgress(char symbol) override { symbols += symbol; }
+    };
     const std::vector<int> grid = digitsOf(kExampleGrid);
     UnavoidableSetList list;
+    Recorded progress;
     testing::internal::CaptureStdout();
-    findTemplateSets(grid.data(), list, false);
-    findTemplateSets(transposeOf(grid).data(), list, true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ssssuuuuddddooookkkkuuuu");
+    findTemplateSets(grid.data(), list, false, progress);
+    findTemplateSets(transposeOf(grid).data(), list, true, progress);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(progress.symbols, "ssssuuuuddddooookkkkuuuu");
 }
 
 // The golden grid's minimal sets of minSize to maxSize cells.

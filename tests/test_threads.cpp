@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleSink.h"
+#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -120,7 +120,6 @@ class Threads : public testing::Test {
   protected:
     void SetUp() override {
         RunSettings::reset();
-        buildExactCoverModel();
         directory_ = makeTempDirectory();
     }
     void TearDown() override {

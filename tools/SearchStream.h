@@ -20,14 +20,15 @@
 
 #include "core/BaseName.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 namespace search_stream {
 
 struct StreamFull {};
 
-// Runs the search for clueCount clues over grid (81 digits, standard rules
-// as set in RunSettings) and appends the kept candidates to out. Returns the
+// Runs the search for clueCount clues over grid (81 digits, standard rules,
+// the quick sets) and appends the kept candidates to out. Returns the
 // number of candidates the search generated up to the point it stopped, or
 // -1 when the grid could not be prepared or the search refused clueCount.
 // searchSeconds, when given, receives the time of the enumeration alone
@@ -49,9 +50,13 @@ inline long long recordCandidates(const std::string& grid, int clueCount, std::s
 
     long long generated = -1;
     {
+        RunConfig config;
+        config.fullUnavoidables = false;
+        RunSettings::use(config);
         GridUnavoidables unavoidables;
+        QuietEvents quiet;
         ClueSweeper<1> sweeper;
-        if (unavoidables.load(gridFile, std::nullopt, 64) &&
+        if (unavoidables.load(gridFile, std::nullopt, 64, config, quiet) &&
             sweeper.prepare(unavoidables, gridBaseName(gridFile), clueCount, 0)) {
             std::size_t seen = 0;
             const std::size_t kept = out.size();

@@ -23,22 +23,13 @@
 
 namespace {
 
-void useRules(RuleSet rules) {
-    RunSettings::reset();
-    RunSettings::setXRules(rules == RuleSet::X);
-    RunSettings::setDgRules(rules == RuleSet::DG);
-    buildExactCoverModel();
-}
-
 const char* nameOf(RuleSet rules) {
     return rules == RuleSet::X ? "X" : rules == RuleSet::DG ? "DG" : "standard";
 }
 
-int referenceCount(const std::string& puzzle, int limit) {
-    if (limit == 3) setSolutionLimitThree();
-    const int result = countSolutions(puzzle.c_str());
-    setSolutionLimitTwo();
-    return result;
+int referenceCount(SolutionCounter& reference, const std::string& puzzle, int limit) {
+    reference.setLimit(limit);
+    return reference.countSolutions(puzzle.c_str());
 }
 
 // A puzzle and, when its clues come from it, the grid it was made from.
@@ -61,12 +52,13 @@ void printFirstMismatches(const char* what, const Case& c, int limit, int expect
                 limit, expected, actual, c.puzzle.c_str(), c.grid.empty() ? "-" : c.grid.c_str());
 }
 
-Tally check(FastCounter& counter, const std::vector<Case>& cases, long long& printed) {
+Tally check(FastCounter& counter, SolutionCounter& reference, const std::vector<Case>& cases,
+            long long& printed) {
     Tally tally;
     for (const Case& c : cases) {
         ++tally.puzzles;
         for (int limit : {2, 3}) {
-            const int expected = referenceCount(c.puzzle, limit);
+            const int expected = referenceCount(reference, c.puzzle, limit);
             ++tally.results[expected + 1];
             const int plain = counter.countSolutions(c.puzzle.c_str(), limit);
             ++tally.comparisons;
@@ -87,7 +79,7 @@ Tally check(FastCounter& counter, const std::vector<Case>& cases, long long& pri
                         setOk = setOk && c.puzzle[p] == '0';
                         blanked[p] = '0';
                     }
-                setOk = setOk && blanked != c.grid && referenceCount(blanked, 2) == 2;
+                setOk = setOk && blanked != c.grid && referenceCount(reference, blanked, 2) == 2;
             }
             if (leaf != expected || !setOk) {
                 ++tally.mismatches;
@@ -185,8 +177,8 @@ int main(int argc, char** argv) {
                     dataFolder.c_str());
 
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
-        useRules(rules);
         FastCounter counter(rules);
+        SolutionCounter reference(rules);
 
         // Real searches: candidates spread over the first part of each
         // search, each with a random clue removed as well.
@@ -222,14 +214,14 @@ int main(int argc, char** argv) {
             std::printf("%-34s %-8s no search could be prepared\n", "search candidates",
                         nameOf(rules));
         else
-            report("search candidates and one less", rules, check(counter, searchCases, printed),
-                   total);
+            report("search candidates and one less", rules,
+                   check(counter, reference, searchCases, printed), total);
 
         std::vector<Case> randomCases;
         for (int g = 0; g < 40; ++g)
             addRandomPuzzles(randomGrid(counter, random), rules, 1000, random, randomCases);
-        report("random, clashing, changed clues", rules, check(counter, randomCases, printed),
-               total);
+        report("random, clashing, changed clues", rules,
+               check(counter, reference, randomCases, printed), total);
 
         if (rules == RuleSet::Standard && !puzzles17.empty() &&
             puzzles17.size() == solutions17.size()) {
@@ -243,7 +235,8 @@ int main(int argc, char** argv) {
                 fewer[clues[random() % clues.size()]] = '0';
                 cases17.push_back({fewer, solutions17[i]});
             }
-            report("17-clue puzzles and one less", rules, check(counter, cases17, printed), total);
+            report("17-clue puzzles and one less", rules,
+                   check(counter, reference, cases17, printed), total);
         }
     }
     std::printf("%-34s %-8s %9lld puzzles %9lld comparisons %5lld mismatches\n", "total", "",

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
 enum class CacheState {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
 struct DegreeSet {

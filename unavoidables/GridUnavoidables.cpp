@@ -2,11 +2,9 @@
 // other sets in set order up to the cap of the build's mask width.
 #include "unavoidables/GridUnavoidables.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "core/GridFile.h"
-#include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/SetFile.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -44,56 +42,44 @@ bool GridUnavoidables::assign(const char* grid, const UnavoidableSetList& normal
     for (int index = 0; index < setTotal && static_cast<int>(sets.size()) < setCount; ++index)
         if (!taken[index]) sets.push_back(makeSearchSet(normalised[index]));
 
-    if (static_cast<int>(sets.size()) != setCount) {
-        std::printf("There's something wrong ... \n");
-        std::fflush(stdout);
-        return false;
-    }
-    return true;
+    return static_cast<int>(sets.size()) == setCount;
 }
 
 bool GridUnavoidables::load(const std::string& gridFileName,
-                            const std::optional<std::string>& externalFileName, int additionalCap) {
-    if (!readGridFile(gridFileName, gridText)) return false;
-    if (!isValidCompletedGrid(gridText, RunSettings::ruleSet())) {
-        std::printf("The grid in %s is not a valid completed grid under the chosen rules.\n",
-                    gridFileName.c_str());
-        std::fflush(stdout);
+                            const std::optional<std::string>& externalFileName, int additionalCap,
+                            const RunConfig& config, GridLoadEvents& events) {
+    if (const GridFileProblem problem = readGridFile(gridFileName, gridText);
+        problem != GridFileProblem::None) {
+        events.gridFileRefused(gridFileName, problem, gridText);
         return false;
     }
-    cacheFileName = deriveCacheFileName(gridFileName);
+    if (!isValidCompletedGrid(gridText, config.rules)) {
+        events.gridInvalid(gridFileName);
+        return false;
+    }
+    cacheFileName = deriveCacheFileName(gridFileName, config.rules);
 
     PipelineOptions pipeline;
     pipeline.useCacheFile = isRegularFile(gridFileName);
     PreparedSets prepared =
-        prepareUnavoidableSets(gridText, gridFileName, externalFileName, pipeline);
+        prepareUnavoidableSets(gridText, gridFileName, externalFileName, config, pipeline, events);
     // A search record holds at most 24 cells; larger sets (only a set file can
     // bring them) leave before the disjoint collection is chosen, so that the
     // collection and the search see the same sets.
     const std::size_t before = prepared.sets.size();
     std::erase_if(prepared.sets,
                   [](const UnavoidableSet& set) { return set.size > SearchSet::kMaxCells; });
-    if (const std::size_t dropped = before - prepared.sets.size(); dropped > 0) {
-        std::printf("Ignoring %d unavoidable sets of more than %d cells.\n",
-                    static_cast<int>(dropped), SearchSet::kMaxCells);
-    }
-
-    std::printf("Found %d unavoidable sets (%d of size 4 or 6).\n",
-                static_cast<int>(prepared.sets.size()), prepared.sizeFourOrSix);
-    std::fflush(stdout);
+    if (const std::size_t dropped = before - prepared.sets.size(); dropped > 0)
+        events.largeSetsIgnored(static_cast<int>(dropped), SearchSet::kMaxCells);
+    events.setsFound(static_cast<int>(prepared.sets.size()), prepared.sizeFourOrSix);
 
     const std::vector<int> chosen = chooseDisjointCollection(prepared.sets);
-    std::printf("The maximum # of disjoint unavoidable sets (max clique number -- MCN) is %d.\n",
-                static_cast<int>(chosen.size()));
-    std::fflush(stdout);
-
-    if (static_cast<int>(prepared.sets.size()) > static_cast<int>(chosen.size()) + additionalCap) {
-        std::printf("NOTE: using only %d additional unavoidable sets (not counting those\n"
-                    "unavoidable sets that belong to the max collection of pairwise\n"
-                    "disjoint unavoidables).  Please use another version of sweeper\n"
-                    "if this is not sufficient.\n",
-                    additionalCap);
-        std::fflush(stdout);
+    events.collectionChosen(static_cast<int>(chosen.size()));
+    if (static_cast<int>(prepared.sets.size()) > static_cast<int>(chosen.size()) + additionalCap)
+        events.additionalSetsCut(additionalCap);
+    if (!assign(gridText, prepared.sets, chosen, additionalCap)) {
+        events.recordsInconsistent();
+        return false;
     }
-    return assign(gridText, prepared.sets, chosen, additionalCap);
+    return true;
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/GridFile.h"
+#include "core/RunConfig.h"
+#include "unavoidables/UnavoidablePipeline.h"
 #include "unavoidables/UnavoidableSet.h"
 
 // One unavoidable set as the clue search reads it: at most 24 cells.
@@ -25,6 +28,33 @@ struct SearchSet {
 // Builds the search form of a set of at most 24 cells.
 SearchSet makeSearchSet(const UnavoidableSet& set);
 
+// What GridUnavoidables::load tells besides the pipeline's events: a grid
+// file that gives no grid, or no valid one, ends the load; otherwise the
+// pipeline's events, then setsFound, collectionChosen and, when the cap cuts
+// sets, additionalSetsCut, in this order. Every event does nothing unless
+// overridden.
+class GridLoadEvents : public PipelineEvents {
+  public:
+    // gridText: what was read of the first line (see readGridFile).
+    virtual void gridFileRefused(const std::string& /*fileName*/, GridFileProblem /*problem*/,
+                                 const char* /*gridText*/) {}
+    virtual void gridInvalid(const std::string& /*fileName*/) {}
+    // Sets of more than maxCells cells that the search cannot hold.
+    virtual void largeSetsIgnored(int /*count*/, int /*maxCells*/) {}
+    virtual void setsFound(int /*setCount*/, int /*sizeFourOrSix*/) {}
+    virtual void collectionChosen(int /*mcn*/) {}
+    // More sets than the search's mask holds: only `cap` beyond the collection.
+    virtual void additionalSetsCut(int /*cap*/) {}
+    // The records did not add up (see assign).
+    virtual void recordsInconsistent() {}
+
+  protected:
+    ~GridLoadEvents() = default;
+};
+
+// Events heard by nobody: for callers that want the sets without a word.
+class QuietEvents final : public GridLoadEvents {};
+
 class GridUnavoidables {
   public:
     char gridText[82] = {};      // 81 digits '1'..'9', row-major, then NUL
@@ -33,17 +63,17 @@ class GridUnavoidables {
     int mcn = 0;                 // size of the disjoint collection
     std::string cacheFileName;   // cache file of this grid and rule set
 
-    // The whole preparation of one grid for the clue search: read and check
-    // the grid file, take the sets from the cache file or find them, merge
-    // the external file, normalise, choose the disjoint collection and fill
-    // the search form. Prints its messages; false means the run has failed
-    // (the reason has been printed).
+    // The whole preparation of one grid for the clue search under the
+    // configuration's rules: read and check the grid file, take the sets
+    // from the cache file or find them, merge the external file, normalise,
+    // choose the disjoint collection and fill the search form. Tells events
+    // what happens; false means the run has failed (an event said why).
     bool load(const std::string& gridFileName, const std::optional<std::string>& externalFileName,
-              int additionalCap);
+              int additionalCap, const RunConfig& config, GridLoadEvents& events);
 
     // Fills the object from a normalised list and the ascending indices of its
     // chosen disjoint collection, cutting the other sets at additionalCap.
-    // Returns false (after its message) when the records do not add up.
+    // Returns false when the records do not add up.
     bool assign(const char* grid, const UnavoidableSetList& normalised,
                 const std::vector<int>& chosen, int additionalCap);
 };

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "core/BaseName.h"
-#include "core/RunSettings.h"
 
 namespace {
 
@@ -95,11 +94,11 @@ bool readBoundedLine(std::streambuf& in, std::string& line) {
 
 } // namespace
 
-std::string deriveCacheFileName(const std::string& gridFileName) {
+std::string deriveCacheFileName(const std::string& gridFileName, RuleSet rules) {
     std::string name = gridBaseName(gridFileName) + ".unav";
-    if (RunSettings::xRules())
+    if (rules == RuleSet::X)
         name += ".x";
-    else if (RunSettings::dgRules())
+    else if (rules == RuleSet::DG)
         name += ".dg";
     return name + ".txt";
 }

@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
 // The cache file of a grid file: its base name (directory part as typed),
-// then ".unav", then ".x" or ".dg" for the rule set in force, then ".txt".
-std::string deriveCacheFileName(const std::string& gridFileName);
+// then ".unav", then ".x" or ".dg" for the rule set, then ".txt".
+std::string deriveCacheFileName(const std::string& gridFileName, RuleSet rules);
 
 // Appends one set per well-formed line to the list, cells sorted, and returns
 // the number of lines read (0 for an empty file), or -1 when the file cannot

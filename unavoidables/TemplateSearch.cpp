@@ -5,7 +5,6 @@
 #include "unavoidables/TemplateSearch.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "core/BitOps.h"
@@ -16,11 +15,9 @@ namespace {
 const int kPermutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
 // One progress character before template t when t starts a new twelfth.
-void showProgress(int t, const char* text) {
-    if (12 * (t + 1) / kTemplateCount > 12 * t / kTemplateCount) {
-        std::putchar(text[12 * t / kTemplateCount]);
-        std::fflush(stdout);
-    }
+void showProgress(int t, const char* text, TemplateProgress& progress) {
+    if (12 * (t + 1) / kTemplateCount > 12 * t / kTemplateCount)
+        progress.templateProgress(text[12 * t / kTemplateCount]);
 }
 
 const char* progressText(bool transposed) {
@@ -53,13 +50,13 @@ bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {
     return false;
 }
 
-void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
-               int first, int last) {
+void plainScan(const int grid[81], UnavoidableSetList& list, bool transposed,
+               TemplateProgress* progress, int first, int last) {
     const bool completed = isCompletedGrid(grid);
     LineMapTable table;
     buildLineMaps(table);
     for (int t = first; t < last; ++t) {
-        if (progress) showProgress(t, progressText(transposed));
+        if (progress != nullptr) showProgress(t, progressText(transposed), *progress);
         if (!completed) continue;
         const Template& entry = kTemplates[t];
         for (int r = 0; r < 1296; ++r) {
@@ -309,8 +306,8 @@ class FastMatcher {
 
 // The trie finishes all templates at once; the progress characters and the
 // appends then follow template by template, as in the plain scan.
-void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, bool progress,
-                int first, int last) {
+void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed,
+                TemplateProgress* progress, int first, int last) {
     std::vector<FastMatcher::Match> matches;
     if (isCompletedGrid(grid)) {
         FastMatcher matcher(grid, transposed, first, last);
@@ -318,7 +315,7 @@ void fastSearch(const int grid[81], UnavoidableSetList& list, bool transposed, b
     }
     std::size_t next = 0;
     for (int t = first; t < last; ++t) {
-        if (progress) showProgress(t, progressText(transposed));
+        if (progress != nullptr) showProgress(t, progressText(transposed), *progress);
         for (; next < matches.size() && matches[next].templateIndex == t; ++next)
             if (!isInList(list, matches[next].set)) list.push_back(matches[next].set);
     }
@@ -361,12 +358,14 @@ int firstLineMapWith(const std::int8_t image[9], int usedLines) {
     return 216 * least[0] + 36 * least[1] + 6 * least[2] + least[3];
 }
 
-void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    fastSearch(grid, list, transposed, true, 0, kTemplateCount);
+void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed,
+                      TemplateProgress& progress) {
+    fastSearch(grid, list, transposed, &progress, 0, kTemplateCount);
 }
 
-void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed) {
-    plainScan(grid, list, transposed, true, 0, kTemplateCount);
+void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed,
+                           TemplateProgress& progress) {
+    plainScan(grid, list, transposed, &progress, 0, kTemplateCount);
 }
 
 void matchTemplates(TemplateScan scan, int first, int last, const int grid[81],
@@ -374,7 +373,7 @@ void matchTemplates(TemplateScan scan, int first, int last, const int grid[81],
     first = std::max(first, 0);
     last = std::min(last, kTemplateCount);
     if (scan == TemplateScan::fast)
-        fastSearch(grid, list, transposed, false, first, last);
+        fastSearch(grid, list, transposed, nullptr, first, last);
     else
-        plainScan(grid, list, transposed, false, first, last);
+        plainScan(grid, list, transposed, nullptr, first, last);
 }

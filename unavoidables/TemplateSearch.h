@@ -6,9 +6,9 @@
 // Both searches below take the grid as 81 digits 1..9 in row-major order and
 // write cell codes for the untransposed grid: with `transposed` set, `grid`
 // is the transpose and its cell (r, c) is written as 10 * (c + 1) + (r + 1).
-// Both print one progress character per 1/12 of the catalogue to standard
-// output ("ssssuuuudddd" on the grid, "ooookkkkuuuu" on the transpose) and
-// flush it, and both append the same sets in the same order: template by
+// Both report one progress character per 1/12 of the catalogue to their
+// TemplateProgress ("ssssuuuudddd" on the grid, "ooookkkkuuuu" on the
+// transpose), and both append the same sets in the same order: template by
 // template, each set at the first row map (outer) and column map (inner) that
 // produces it. A grid that is not a valid completed grid gets no sets (the
 // progress characters are still printed).
@@ -18,13 +18,25 @@
 
 #include "unavoidables/UnavoidableSet.h"
 
+// Hears of a template search's progress: twelve characters per grid, the
+// first before the first template of each twelfth of the catalogue.
+class TemplateProgress {
+  public:
+    virtual void templateProgress(char symbol) = 0;
+
+  protected:
+    ~TemplateProgress() = default;
+};
+
 // The matcher the programs use: places only the lines a template uses, one
 // cell at a time in the catalogue's precomputed order, forcing a cell's line
 // from its group digit where it can and stopping at the first cell that fails.
-void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed);
+void findTemplateSets(const int grid[81], UnavoidableSetList& list, bool transposed,
+                      TemplateProgress& progress);
 
 // The reference: tries all 1296 x 1296 placements of every template.
-void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed);
+void findTemplateSetsPlain(const int grid[81], UnavoidableSetList& list, bool transposed,
+                           TemplateProgress& progress);
 
 // Either search over the catalogue entries first..last-1 only (0-based),
 // with the same contract but without progress characters.

@@ -42,7 +42,7 @@ void sortAndRemoveDuplicates(UnavoidableSetList& list) {
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, FastCounter& counter) {
     // Every caller checks the cells it read; a bad code would index past the
     // code table.
     assert(set.size >= 0 && set.size <= 81);
@@ -54,12 +54,19 @@ bool isUnavoidable(const UnavoidableSet& set, const char* gridText) {
         puzzle[codeToPosition(set.cells[k])] = '0';
     // The grid itself is one completion; the set is unavoidable exactly when
     // there is another.
-    return countWithKnownSolutionFast(puzzle, gridText) > 1;
+    return counter.countWithKnownSolution(puzzle, gridText, 2, nullptr) > 1;
 }
 
-void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText) {
-    std::erase_if(list,
-                  [gridText](const UnavoidableSet& set) { return !isUnavoidable(set, gridText); });
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, RuleSet rules) {
+    FastCounter counter(rules);
+    return isUnavoidable(set, gridText, counter);
+}
+
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText, RuleSet rules) {
+    FastCounter counter(rules);
+    std::erase_if(list, [gridText, &counter](const UnavoidableSet& set) {
+        return !isUnavoidable(set, gridText, counter);
+    });
 }
 
 UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes) {

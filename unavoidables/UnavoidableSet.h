@@ -9,6 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/FastCounter.h"
+#include "core/RuleSet.h"
+
 struct UnavoidableSet {
     std::int32_t cells[81] = {}; // cell codes; only the first `size` are meaningful
     std::int32_t size = 0;       // number of cells, 0..81
@@ -44,11 +47,14 @@ void sortCells(UnavoidableSet& set);
 void sortAndRemoveDuplicates(UnavoidableSetList& list);
 
 // True when the grid with the set's cells emptied has more than one
-// completion under the rules in force (gridText: 81 digits '1'..'9').
-bool isUnavoidable(const UnavoidableSet& set, const char* gridText);
+// completion under the counter's rules (gridText: 81 digits '1'..'9').
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, FastCounter& counter);
+// The same with a counter of its own for the rules.
+bool isUnavoidable(const UnavoidableSet& set, const char* gridText, RuleSet rules);
 
-// Removes, keeping the order of the rest, every record that is not unavoidable.
-void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText);
+// Removes, keeping the order of the rest, every record that is not
+// unavoidable under the rules.
+void keepOnlyUnavoidable(UnavoidableSetList& list, const char* gridText, RuleSet rules);
 
 // Builds a record from cell codes (sorted on the way).
 UnavoidableSet makeUnavoidableSet(std::initializer_list<int> codes);

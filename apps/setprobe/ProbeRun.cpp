@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/Messages.h"
 #include "apps/common/OptionTable.h"
 #include "core/GridFile.h"
 #include "core/GridLines.h"
-#include "core/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/SetFile.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -65,10 +65,12 @@ std::optional<int> applyOption(const GivenOption& given, ProbeOptions& options) 
             return failWith("Error: cannot use both -p and -mcn simultaneously.\n");
         options.printAll = true;
     } else if (name == "-x" || name == "-dg") {
-        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+        const RuleSet chosen = name == "-x" ? RuleSet::X : RuleSet::DG;
+        if (options.config.rules != RuleSet::Standard && options.config.rules != chosen)
             return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+        options.config.rules = chosen;
     } else if (name == "-uquick") {
-        RunSettings::setFullUnavoidables(false);
+        options.config.fullUnavoidables = false;
     } else if (name == "-json") {
         options.json = true;
     }
@@ -87,8 +89,8 @@ std::FILE* messageStream(const ProbeOptions& options) {
 }
 
 // Checks the first 81 characters of a line; prints the skip messages.
-bool acceptGridLine(const std::string& line, std::FILE* messages) {
-    const std::vector<std::string> problems = gridLineProblems(line, RunSettings::ruleSet());
+bool acceptGridLine(const std::string& line, RuleSet rules, std::FILE* messages) {
+    const std::vector<std::string> problems = gridLineProblems(line, rules);
     for (const std::string& problem : problems) {
         // A NUL among the first 81 characters is echoed like any other.
         std::fwrite(problem.data(), 1, problem.size(), messages);
@@ -109,7 +111,7 @@ void printRecord(std::int64_t line, const char* gridText, const PreparedSets& pr
     nlohmann::ordered_json record;
     record["line"] = line;
     record["grid"] = std::string(gridText, 81);
-    record["rules"] = ruleName(RunSettings::ruleSet());
+    record["rules"] = ruleName(options.config.rules);
     if (!options.mcnOnly) {
         record["sets"] = prepared.sets.size();
         record["sizeFourOrSix"] = prepared.sizeFourOrSix;
@@ -136,12 +138,15 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
                 bool firstGrid) {
     PipelineOptions pipeline;
     pipeline.useCacheFile = firstGrid && options.useCacheFile;
-    pipeline.announceBeforeFinders = false;
-    pipeline.reportExternalFile = true;
-    pipeline.messages = messageStream(options);
+    MessageStyle style;
+    style.announceBeforeFinders = false;
+    style.reportExternalFile = true;
+    style.templateProgress = !options.json;
+    PrintedEvents messages(messageStream(options), style);
     if (options.json) {
-        const PreparedSets prepared = prepareUnavoidableSets(gridText, options.gridFileName,
-                                                             options.externalFileName, pipeline);
+        const PreparedSets prepared =
+            prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName,
+                                   options.config, pipeline, messages);
         printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
         return;
     }
@@ -154,7 +159,8 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
     }
 
     const PreparedSets prepared =
-        prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName, pipeline);
+        prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName,
+                               options.config, pipeline, messages);
     const UnavoidableSetList& sets = prepared.sets;
 
     if (!options.mcnOnly) {
@@ -166,7 +172,7 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
                 writeSetLine(set, stdout);
             endLine();
         } else {
-            if (RunSettings::xRules() || RunSettings::dgRules())
+            if (options.config.rules != RuleSet::Standard)
                 std::printf(".");
             else
                 std::printf(" (%d of size 4 or 6).", prepared.sizeFourOrSix);
@@ -204,7 +210,6 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
         std::fflush(stdout);
         return -1;
     }
-    RunSettings::setFullUnavoidables(true);
     std::vector<std::string> plain;
     const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
     if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))
@@ -224,7 +229,7 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     while (readGridLine(gridFile, line)) {
         noLineRead = false;
         ++lineNumber;
-        if (!acceptGridLine(line, messageStream(options))) continue;
+        if (!acceptGridLine(line, options.config.rules, messageStream(options))) continue;
         reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid);
         firstGrid = false;
     }

@@ -6,7 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "core/RunConfig.h"
+
 struct ProbeOptions {
+    RunConfig config; // rules and -uquick
     std::string gridFileName;
     bool printAll = false; // -p: every set
     bool mcnOnly = false;  // -mcn: a comma-separated list of MCNs only
@@ -15,7 +18,7 @@ struct ProbeOptions {
     bool useCacheFile = true; // false when the grids come through a pipe or device
 };
 
-// Reads the arguments into `options` and RunSettings, printing every message.
+// Reads the arguments into `options`, printing every message.
 // Returns the exit status when the run ends here, or nothing when it goes on.
 std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, ProbeOptions& options);
 

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "apps/setprobe/ProbeRun.h"
-#include "core/ExactCoverModel.h"
 #include "core/GridFile.h"
 #include "core/Platform.h"
 
@@ -25,7 +24,6 @@ int main(int argc, char** argv) {
         return -1;
     }
     lowerProcessPriority();
-    buildExactCoverModel();
     int status = 1;
     try {
         status = runGridLoop(gridFile, options);

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "apps/common/OptionTable.h"
-#include "core/RunSettings.h"
 
 namespace {
 
@@ -80,17 +79,19 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
     } else if (name == "-firstclues") {
         options.firstClues = number;
     } else if (name == "-x" || name == "-dg") {
-        if (!RunSettings::chooseRules(name == "-x" ? RuleSet::X : RuleSet::DG))
+        const RuleSet chosen = name == "-x" ? RuleSet::X : RuleSet::DG;
+        if (options.config.rules != RuleSet::Standard && options.config.rules != chosen)
             return failWith("Error: cannot use both -x and -dg simultaneously.\n");
+        options.config.rules = chosen;
     } else if (name == "-random") {
         options.random = true;
         if (given.hasValue) options.randomSeconds = number;
     } else if (name == "-pseudos") {
-        RunSettings::setPseudos(true);
+        options.config.pseudos = true;
     } else if (name == "-uquick") {
-        RunSettings::setFullUnavoidables(false);
+        options.config.fullUnavoidables = false;
     } else if (name == "-stats") {
-        RunSettings::setStats(true);
+        options.config.stats = true;
     } else if (name == "-threads") {
         options.threads = number;
     } else if (name == "-branches") {
@@ -108,7 +109,6 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
 std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
                                            const std::string& program, SweeperOptions& options) {
     const ProgramCommandLine commandLine = sweeperCommandLine(program);
-    RunSettings::setFullUnavoidables(true);
     std::vector<std::string> plain;
     const auto handler = [&](const GivenOption& given) { return applyOption(given, options); };
     if (const std::optional<int> status = readCommandLine(argc, argv, commandLine, handler, plain))

@@ -1,5 +1,5 @@
 // The clue-search program's command line: the options of one run, read into
-// RunSettings and SweeperOptions. Every option error is found here, before any
+// SweeperOptions and its RunConfig. Every option error is found here, before any
 // file is opened; options and the two plain arguments (grid file, n) may come
 // in any order.
 #pragma once
@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "core/RunConfig.h"
+
 struct SweeperOptions {
+    RunConfig config; // rules, -uquick, -pseudos, -stats
     std::string gridFileName;
     int clueTarget = 0;                          // n, 7..30
     int solvePercent = 100;                      // share of candidates solved, 0..100
@@ -21,7 +24,7 @@ struct SweeperOptions {
     bool classic = false;                        // -classic: the classic search engine
 };
 
-// Reads the arguments into `options` and RunSettings, printing every message.
+// Reads the arguments into `options`, printing every message.
 // Returns the exit status when the run ends here (usage text, a clue count
 // out of range, an option error), or nothing when the run goes on.
 std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,

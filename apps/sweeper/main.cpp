@@ -8,12 +8,13 @@
 #include <new>
 #include <string>
 
+#include "apps/common/Messages.h"
 #include "apps/sweeper/CommandLine.h"
 #include "core/BaseName.h"
-#include "core/ExactCoverModel.h"
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
+#include "search/RunSettings.h"
 #include "search/StopRequest.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -67,13 +68,17 @@ namespace {
 // The run after the command line: sets, search set-up, one driver.
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
-    buildExactCoverModel();
+    // The search reads the run's choices from RunSettings; the layers below
+    // it take them as arguments.
+    RunSettings::use(options.config);
 
     GridUnavoidables unavoidables;
     // The classic search gives each additional set a bit of its mask; the
     // hitting-set search takes every set there is.
     const int additionalCap = options.classic ? 64 * kMaskWords : kEverySet;
-    if (!unavoidables.load(options.gridFileName, options.externalFileName, additionalCap))
+    PrintedEvents messages(stdout, MessageStyle{});
+    if (!unavoidables.load(options.gridFileName, options.externalFileName, additionalCap,
+                           options.config, messages))
         return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 

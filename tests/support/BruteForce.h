@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/RunSettings.h"
+#include "core/RuleSet.h"
 
 // -1 when two clues break a rule; otherwise the number of completions,
 // counted up to `limit` (the result equals the limit when it is reached).

@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ExactCoverModel.h"
-#include "core/RunSettings.h"
 #include "core/SolutionCounter.h"
+#include "search/RunSettings.h"
 #include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -29,7 +28,6 @@ class FreshDirectoryTest : public testing::Test {
   protected:
     void SetUp() override {
         RunSettings::reset();
-        buildExactCoverModel();
         directory_ = makeTempDirectory();
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
@@ -113,11 +111,12 @@ inline std::vector<std::string> linesOf(const std::string& text) {
 // The completion of a puzzle with exactly one, found one cell at a time with
 // the counter (a digit stays when the puzzle keeps a completion).
 inline std::string solvePuzzle(std::string puzzle) {
+    SolutionCounter counter(RuleSet::Standard);
     for (int position = 0; position < 81; ++position) {
         if (puzzle[position] != '0') continue;
         for (char digit = '1'; digit <= '9'; ++digit) {
             puzzle[position] = digit;
-            if (countSolutions(puzzle.c_str()) >= 1) break;
+            if (counter.countSolutions(puzzle.c_str()) >= 1) break;
         }
     }
     return puzzle;
@@ -166,7 +165,7 @@ inline const char* const kPublic17 =
 // completions, and no line is written twice.
 inline void expectPuzzleLines(const std::vector<std::string>& lines, const std::string& grid,
                               int clues, int completions) {
-    setSolutionLimitThree();
+    SolutionCounter counter(RuleSet::Standard, 3);
     for (const std::string& line : lines) {
         ASSERT_EQ(line.size(), 81u);
         EXPECT_EQ(clueCountOf(line), clues) << line;
@@ -174,9 +173,8 @@ inline void expectPuzzleLines(const std::vector<std::string>& lines, const std::
             if (line[p] != '0') {
                 ASSERT_EQ(line[p], grid[p]) << line;
             }
-        EXPECT_EQ(countSolutions(line.c_str()), completions) << line;
+        EXPECT_EQ(counter.countSolutions(line.c_str()), completions) << line;
     }
-    setSolutionLimitTwo();
     const std::set<std::string> distinct(lines.begin(), lines.end());
     EXPECT_EQ(distinct.size(), lines.size());
 }

@@ -1,20 +1,18 @@
-// RunSettings: the process-wide word of flags that the command-line readers
-// write and every layer reads. Bit positions are fixed (xRules 1, dgRules 2,
-// fullUnavoidables 16, pseudos 32, stats 64); no other bit is ever set, and
-// xRules and dgRules are never both on once the command line has been read.
+// RunSettings: the clue search's process-wide word of flags, filled once
+// from the program's RunConfig before the search is set up. The layers below
+// the search never read it: they take the rules and options as arguments.
+// Bit positions are fixed (xRules 1, dgRules 2, fullUnavoidables 16,
+// pseudos 32, stats 64); no other bit is ever set, and xRules and dgRules are
+// never both on.
 #pragma once
 
 #include <cstdint>
 
-enum class RuleSet { Standard, X, DG };
-
-// "standard", "x" or "dg": the rule set as machine-readable records name it.
-inline const char* ruleName(RuleSet rules) {
-    return rules == RuleSet::X ? "x" : rules == RuleSet::DG ? "dg" : "standard";
-}
+#include "core/RuleSet.h"
+#include "core/RunConfig.h"
 
 class RunSettings {
-public:
+  public:
     static bool xRules() { return (word_ & kXRules) != 0; }
     static bool dgRules() { return (word_ & kDgRules) != 0; }
     static bool fullUnavoidables() { return (word_ & kFullUnavoidables) != 0; }
@@ -41,11 +39,21 @@ public:
         return xRules() ? RuleSet::X : dgRules() ? RuleSet::DG : RuleSet::Standard;
     }
 
+    // The whole word from the run's configuration.
+    static void use(const RunConfig& config) {
+        reset();
+        setXRules(config.rules == RuleSet::X);
+        setDgRules(config.rules == RuleSet::DG);
+        setFullUnavoidables(config.fullUnavoidables);
+        setPseudos(config.pseudos);
+        setStats(config.stats);
+    }
+
     static std::uint32_t word() { return word_; }
     // Back to the all-zero state of program start (tests run many programs' worth).
     static void reset() { word_ = 0; }
 
-private:
+  private:
     static constexpr std::uint32_t kXRules = 1u << 0;
     static constexpr std::uint32_t kDgRules = 1u << 1;
     static constexpr std::uint32_t kFullUnavoidables = 1u << 4;
