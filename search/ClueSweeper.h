@@ -196,10 +196,9 @@ template <int W> class ClueSweeper {
     void stopIfAsked() const {
         if (StopRequest::requested() || sink_->failed()) throw SearchStopped();
     }
-    // The same at one node in 1024 of the hot steps: a stop then takes
-    // microseconds, and the nodes pay one increment.
-    void pollStop() {
-        if ((++stopPolls_ & 1023u) == 0) stopIfAsked();
+    // The same for the hot steps, which test one flag first.
+    void pollStop() const {
+        if (StopRequest::pending()) stopIfAsked();
     }
 
     // How a driver's search ended.
@@ -267,7 +266,6 @@ template <int W> class ClueSweeper {
     ProgressPrinter progress_;             // pace and form of the progress reports
     int randomSeconds_ = 0;                // time bound of the random driver, 0 = none
     std::optional<std::string> externalSetFileName_; // -unav, for the summary
-    std::uint32_t stopPolls_ = 0;                    // nodes counted by pollStop
 
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter

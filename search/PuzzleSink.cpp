@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "search/SearchSummary.h"
+#include "search/StopRequest.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ bool PuzzleSink::open(const std::string& uniqueName, const std::string& pseudoNa
     pseudoPuzzles_.clear();
     openFailure_.clear();
     failed_.store(false, std::memory_order_relaxed);
+    StopRequest::resetWriteFailure();
     const PuzzleFile::Opened unique = unique_.open(uniqueName);
     if (unique != PuzzleFile::Opened::Yes) {
         openFailure_ = openMessage(unique_, unique);
@@ -55,6 +57,7 @@ bool PuzzleSink::writeUnique(const FoundPuzzle& record, const char* gridText) {
     if (failed()) return false;
     if (unique_.write(record, gridText)) return true;
     failed_.store(true, std::memory_order_relaxed);
+    StopRequest::noteWriteFailure();
     return false;
 }
 
@@ -64,6 +67,7 @@ PuzzleSink::Written PuzzleSink::writePseudo(const FoundPuzzle& record, const cha
     if (pseudoPuzzles_.count(record) > 0) return Written::Repeated;
     if (!pseudo_.write(record, gridText)) {
         failed_.store(true, std::memory_order_relaxed);
+        StopRequest::noteWriteFailure();
         return Written::Failed;
     }
     pseudoPuzzles_.insert(record);

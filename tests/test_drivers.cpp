@@ -5,6 +5,8 @@
 // run, and branch runs that together give the puzzles of the full search.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include "search/PuzzleFile.h"
 #include "search/RunSettings.h"
 #include "search/SearchReport.h"
+#include "search/SearchSummary.h"
 #include "search/StopRequest.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
@@ -354,6 +357,35 @@ TEST_F(Drivers, ACompleteSearchRenamesItsFilesAndWritesItsSummary) {
           std::string("  \"pseudoFile\": \"g-pseudo-16-puzzles.txt\",\n"),
           std::string("  \"stopReason\": null,\n"), std::string("  \"complete\": true\n}\n")})
         EXPECT_NE(summary.find(member), std::string::npos) << member << summary;
+}
+
+TEST(SearchSummary, IsJsonWithOneMemberALine) {
+    // Any file name survives the escapes; every member is on a line of its own.
+    SearchSummary summary;
+    summary.gridText = kExampleGrid;
+    summary.rules = RuleSet::DG;
+    summary.clueTarget = 17;
+    summary.externalSets = std::string("a \"quoted\" \\ name\twith\x01controls");
+    summary.branch = {11, 23};
+    summary.branchSets = {{11, 12}, {23, 45, 67}};
+    summary.counts = {6000000000LL, 38, 145};
+    summary.seconds = 1.5;
+    summary.uniqueFile = "g-17-puzzles-11-23.dg.txt";
+    summary.stopReason = "stopped by SIGTERM";
+    const std::string text = summaryJson(summary);
+    const nlohmann::json json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["grid"], kExampleGrid);
+    EXPECT_EQ(json["rules"], "dg");
+    EXPECT_EQ(json["n"], 17);
+    EXPECT_EQ(json["options"]["unav"], *summary.externalSets);
+    EXPECT_EQ(json["options"]["solve"], 100);
+    EXPECT_EQ(json["branch"], nlohmann::json::array({11, 23}));
+    EXPECT_EQ(json["branchSets"][1], nlohmann::json::array({23, 45, 67}));
+    EXPECT_EQ(json["candidates"], 6000000000LL);
+    EXPECT_EQ(json["pseudoFile"], nullptr);
+    EXPECT_EQ(json["complete"], false);
+    EXPECT_EQ(json.size(), 14u);
+    EXPECT_EQ(linesOf(text).size(), json.size() + 2);
 }
 
 TEST_F(Drivers, OutputNamesKeepSamplesAndOtherRulesApart) {
