@@ -27,13 +27,16 @@ class StopRequest {
     // A puzzle file of the running search could not be written.
     static void noteWriteFailure() noexcept { pending_.store(true, std::memory_order_relaxed); }
     // A new search starts: a failed write of an earlier one is not its own.
-    static void resetWriteFailure() noexcept { pending_.store(requested(), std::memory_order_relaxed); }
+    static void resetWriteFailure() noexcept {
+        pending_.store(requested(), std::memory_order_relaxed);
+    }
     // The cheap test of the hot steps; the search then asks what it was.
     static bool pending() noexcept { return pending_.load(std::memory_order_relaxed); }
 
   private:
     static_assert(std::atomic<int>::is_always_lock_free, "a signal handler must be able to set it");
-    static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler must be able to set it");
+    static_assert(std::atomic<bool>::is_always_lock_free,
+                  "a signal handler must be able to set it");
     static inline std::atomic<int> signal_{0};
     static inline std::atomic<bool> pending_{false};
 };
