@@ -25,10 +25,20 @@ std::vector<std::string> sortedLines(const std::string& path) {
     return lines;
 }
 
-// From the scope line to the end: what a full search and the merge both print.
+// From the scope line to the end: what a full search and the merge both print,
+// but for the candidate count of the totals line. The search learns sets on
+// the way and cuts with them, so branches searched apart generate other
+// candidates than one search does; the puzzles are the same.
 std::string fullReport(const std::string& output) {
     const std::size_t start = output.find("A full search was done");
-    return start == std::string::npos ? "" : output.substr(start);
+    if (start == std::string::npos) return "";
+    std::string report = output.substr(start);
+    const std::size_t totals = report.find("\nTotals: ");
+    if (totals != std::string::npos) {
+        const std::size_t digits = totals + 9;
+        report.replace(digits, report.find(' ', digits) - digits, "<count>");
+    }
+    return report;
 }
 
 bool haveParallel() {
@@ -130,7 +140,7 @@ TEST(SplitMerge, ParallelRunResumedAndMergedGivesTheFullSearch) {
               sortedLines(directory + "/full/dg-grid-pseudo-12-puzzles.dg.txt"));
     const std::string mergedSummary = readTextFile(run + "/dg-grid-13-summary.dg.json");
     const std::string fullSummary = readTextFile(directory + "/full/dg-grid-13-summary.dg.json");
-    for (const char* member : {"candidates", "uniques", "pseudos", "grid", "rules", "n"}) {
+    for (const char* member : {"uniques", "pseudos", "grid", "rules", "n"}) {
         const std::string key = std::string("  \"") + member + "\": ";
         const std::size_t at = fullSummary.find(key);
         ASSERT_NE(at, std::string::npos) << member;
