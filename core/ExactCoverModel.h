@@ -7,6 +7,7 @@
 // constraint c exactly when c is among k's constraints.
 #pragma once
 
+#include "core/Geometry.h"
 #include "core/RuleSet.h"
 
 struct ExactCoverModel {
@@ -23,12 +24,3 @@ struct ExactCoverModel {
 
 // Fills a model for the given rule set, overwriting all earlier content.
 void buildExactCoverModel(RuleSet rules, ExactCoverModel& model);
-
-// Cell geometry shared by the counters and the rule checks: the box and the
-// disjoint group 0..8 of a cell, from its 0-based row and column.
-inline int boxOf(int row, int column) {
-    return column / 3 + 3 * (row / 3);
-}
-inline int groupOf(int row, int column) {
-    return row % 3 + 3 * (column % 3);
-}

@@ -19,7 +19,8 @@
 #include <cstring>
 
 #include "core/BitOps.h"
-#include "core/ExactCoverModel.h"
+#include "core/Geometry.h"
+#include "core/Grid.h"
 
 namespace {
 
@@ -166,25 +167,23 @@ FastCounter::FastCounter(RuleSet rules, int limit) : rules_(rules) {
         cell = Bands{};
     for (auto& diagonal : diagonals_)
         diagonal = Bands{};
+    const Geometry& g = kGeometry;
     for (int p = 0; p < 81; ++p) {
-        const int r = p / 9, c = p % 9;
         cellBit_[p][bandOf(p)] = bitOf(p);
-        if (r == c) diagonals_[0][bandOf(p)] |= bitOf(p);
-        if (r + c == 8) diagonals_[1][bandOf(p)] |= bitOf(p);
+        if (g.mainDiagonal[p]) diagonals_[0][bandOf(p)] |= bitOf(p);
+        if (g.antiDiagonal[p]) diagonals_[1][bandOf(p)] |= bitOf(p);
     }
-    for (int p = 0; p < 81; ++p) {
-        const int r = p / 9, c = p % 9;
+    for (int p = 0; p < 81; ++p)
         for (int q = 0; q < 81; ++q) {
             if (q == p) continue;
-            const int r2 = q / 9, c2 = q % 9;
-            bool peer = r == r2 || c == c2 || boxOf(r, c) == boxOf(r2, c2);
+            bool peer = g.row[p] == g.row[q] || g.column[p] == g.column[q] || g.box[p] == g.box[q];
             if (rules == RuleSet::X)
-                peer = peer || (r == c && r2 == c2) || (r + c == 8 && r2 + c2 == 8);
+                peer = peer || (g.mainDiagonal[p] && g.mainDiagonal[q]) ||
+                       (g.antiDiagonal[p] && g.antiDiagonal[q]);
             else if (rules == RuleSet::DG)
-                peer = peer || groupOf(r, c) == groupOf(r2, c2);
+                peer = peer || g.group[p] == g.group[q];
             if (peer) peers_[p][bandOf(q)] |= bitOf(q);
         }
-    }
 }
 
 void FastCounter::clear(State& state) const {
@@ -350,28 +349,7 @@ void FastCounter::writeCompletion(const State& state) const {
 // valid is remembered, because a search asks about the same grid every time.
 bool FastCounter::isValidGrid(const char* grid) {
     if (checkedGridValid_ && std::memcmp(grid, checkedGrid_, 81) == 0) return true;
-    // Nine cells of a unit hold nine different digits exactly when the union
-    // of their digits is all nine.
-    unsigned rows[9] = {}, columns[9] = {}, boxes[9] = {}, groups[9] = {}, diagonals[2] = {};
-    for (int p = 0; p < 81; ++p) {
-        if (grid[p] < '1' || grid[p] > '9') return false;
-        const unsigned digit = 1u << (grid[p] - '1');
-        const int r = p / 9, c = p % 9;
-        rows[r] |= digit;
-        columns[c] |= digit;
-        boxes[boxOf(r, c)] |= digit;
-        groups[groupOf(r, c)] |= digit;
-        if (r == c) diagonals[0] |= digit;
-        if (r + c == 8) diagonals[1] |= digit;
-    }
-    unsigned all = 0x1FF;
-    for (int u = 0; u < 9; ++u)
-        all &= rows[u] & columns[u] & boxes[u];
-    if (rules_ == RuleSet::X) all &= diagonals[0] & diagonals[1];
-    if (rules_ == RuleSet::DG)
-        for (unsigned group : groups)
-            all &= group;
-    if (all != 0x1FF) return false;
+    if (!isValidCompletedGrid(grid, rules_)) return false;
     std::memcpy(checkedGrid_, grid, 81);
     checkedGridValid_ = true;
     return true;

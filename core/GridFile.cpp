@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/ExactCoverModel.h"
-
 namespace {
 
 // Next character of the line, or EOF at its end (LF, CR LF or end of file).
@@ -49,35 +47,6 @@ GridFileProblem readGridFile(const std::string& fileName, char gridText[82]) {
     for (int i = 0; i < 81; ++i)
         if (gridText[i] < '1' || gridText[i] > '9') return GridFileProblem::IllegalCharacter;
     return GridFileProblem::None;
-}
-
-bool isValidCompletedGrid(const char* gridText, RuleSet rules) {
-    // One bit per unit and digit: rows 0..8, columns 9..17, boxes 18..26,
-    // diagonals 27..28 or groups 27..35.
-    unsigned seen[36] = {};
-    for (int p = 0; p < 81; ++p) {
-        const int digit = gridText[p] - '0';
-        if (digit < 1 || digit > 9) return false;
-        const unsigned bit = 1u << digit;
-        const int row = p / 9;
-        const int column = p % 9;
-        int units[5];
-        int unitCount = 0;
-        units[unitCount++] = row;
-        units[unitCount++] = 9 + column;
-        units[unitCount++] = 18 + boxOf(row, column);
-        if (rules == RuleSet::X) {
-            if (row == column) units[unitCount++] = 27;
-            if (row + column == 8) units[unitCount++] = 28;
-        } else if (rules == RuleSet::DG) {
-            units[unitCount++] = 27 + groupOf(row, column);
-        }
-        for (int u = 0; u < unitCount; ++u) {
-            if (seen[units[u]] & bit) return false;
-            seen[units[u]] |= bit;
-        }
-    }
-    return true;
 }
 
 bool isRegularFile(const std::string& fileName) {

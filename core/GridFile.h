@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/Grid.h"
 #include "core/RuleSet.h"
 
 // Why a grid file gave no grid.
@@ -20,11 +21,6 @@ enum class GridFileProblem {
 // or the shorter line read) and says what kept it from being a grid, if
 // anything. Prints nothing: the caller words the problem.
 GridFileProblem readGridFile(const std::string& fileName, char gridText[82]);
-
-// True when the 81 digits '1'..'9' form a completed grid under the rules:
-// every row, column and box holds each digit once, and so do both diagonals
-// under Sudoku-X and the nine disjoint groups under Sudoku-DG.
-bool isValidCompletedGrid(const char* gridText, RuleSet rules);
 
 // True when the name leads (through any links) to a regular file outside the
 // system's device and process folders (/dev, /proc, /sys). Grid files that

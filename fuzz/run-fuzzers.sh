@@ -18,7 +18,7 @@ if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
 fi
 seconds=$1
 shift
-all_targets=(fuzz_set_file fuzz_grid_file fuzz_grid_loop fuzz_sweeper_command_line
+all_targets=(fuzz_set_file fuzz_grid_file fuzz_grid_loop fuzz_sweeper_command_line fuzz_results_file
              fuzz_setprobe_command_line fuzz_clue_prompt)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")

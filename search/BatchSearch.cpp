@@ -48,8 +48,11 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         const std::vector<std::string> problems = gridLineProblems(line, rules);
         const std::string grid = line.substr(0, 81);
         if (done != results.doneLines().end()) {
-            // A record of another text means the file changed under the batch.
-            if (done->second != grid) {
+            // A grid's record must still find its grid there, a skipped
+            // line's a line that is no grid: else the file changed under
+            // the batch. (A skipped line's text is not compared: its bytes
+            // need not survive JSON.)
+            if (problems.empty() ? done->second != grid : !done->second.empty()) {
                 outcome.status = 1;
                 outcome.error = "Error: line " + std::to_string(lineNumber) +
                                 " of the grid file is not the line that " + results.name() +

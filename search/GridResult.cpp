@@ -3,6 +3,7 @@
 #include "search/GridResult.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -14,6 +15,45 @@ std::optional<RuleSet> ruleOfName(const std::string& name) {
     if (name == "x") return RuleSet::X;
     if (name == "dg") return RuleSet::DG;
     return std::nullopt;
+}
+
+constexpr std::int64_t kMostInt64 = INT64_MAX;
+constexpr std::int64_t kMostInt32 = INT32_MAX;
+
+// The integer under `key` when it is one and lies in [minimum, maximum]. A
+// number with a fraction or out of range is refused here: converting it
+// would be undefined.
+std::optional<std::int64_t> integerAt(const Json& record, const char* key, std::int64_t minimum,
+                                      std::int64_t maximum) {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_number_integer()) return std::nullopt;
+    std::int64_t value = 0;
+    if (found->is_number_unsigned()) {
+        const std::uint64_t big = found->get<std::uint64_t>();
+        if (big > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        value = static_cast<std::int64_t>(big);
+    } else {
+        value = found->get<std::int64_t>();
+    }
+    if (value < minimum || value > maximum) return std::nullopt;
+    return value;
+}
+
+std::string textAt(const Json& record, const char* key) {
+    const auto found = record.find(key);
+    return found != record.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// The array of strings under `key`; false when it is missing or not one.
+bool textsAt(const Json& record, const char* key, std::vector<std::string>& texts) {
+    const auto found = record.find(key);
+    if (found == record.end() || !found->is_array()) return false;
+    texts.clear();
+    for (const Json& item : *found) {
+        if (!item.is_string()) return false;
+        texts.push_back(item.get<std::string>());
+    }
+    return true;
 }
 
 bool isPuzzleText(const std::string& text) {
@@ -56,28 +96,42 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
     if (record.is_discarded() || !record.is_object()) return std::nullopt;
     try {
         GridResult result;
-        result.line = record.at("line").get<std::int64_t>();
+        const auto line = integerAt(record, "line", 1, kMostInt64);
+        const auto clueTarget = integerAt(record, "n", 0, 81);
+        const auto solvePercent = integerAt(record, "solve", 0, 100);
+        const std::optional<RuleSet> rules = ruleOfName(textAt(record, "rules"));
+        if (!line || !clueTarget || !solvePercent || !rules || !record.contains("grid") ||
+            !record.at("grid").is_string() || !record.contains("withPseudos") ||
+            !record.at("withPseudos").is_boolean())
+            return std::nullopt;
+        result.line = *line;
         result.grid = record.at("grid").get<std::string>();
-        result.key.clueTarget = record.at("n").get<int>();
-        const std::optional<RuleSet> rules = ruleOfName(record.at("rules").get<std::string>());
-        if (!rules) return std::nullopt;
+        result.key.clueTarget = static_cast<int>(*clueTarget);
         result.key.rules = *rules;
-        result.key.solvePercent = record.at("solve").get<int>();
+        result.key.solvePercent = static_cast<int>(*solvePercent);
         result.key.withPseudos = record.at("withPseudos").get<bool>();
         if (record.contains("skipped")) {
-            result.skipped = record.at("skipped").get<std::vector<std::string>>();
-            if (result.skipped.empty()) return std::nullopt;
-            return result.line >= 1 ? std::optional<GridResult>(result) : std::nullopt;
+            if (!textsAt(record, "skipped", result.skipped) || result.skipped.empty())
+                return std::nullopt;
+            return result;
         }
-        result.mcn = record.at("mcn").get<int>();
-        result.setCount = record.at("sets").get<int>();
-        result.candidates = record.at("candidates").get<std::int64_t>();
-        result.uniques = record.at("uniques").get<std::int64_t>();
-        result.pseudos = record.at("pseudos").get<std::int64_t>();
+        const auto mcn = integerAt(record, "mcn", 0, 81);
+        const auto setCount = integerAt(record, "sets", 0, kMostInt32);
+        const auto candidates = integerAt(record, "candidates", 0, kMostInt64);
+        const auto uniques = integerAt(record, "uniques", 0, kMostInt64);
+        const auto pseudos = integerAt(record, "pseudos", 0, kMostInt64);
+        if (!mcn || !setCount || !candidates || !uniques || !pseudos ||
+            !record.contains("seconds") || !record.at("seconds").is_number() ||
+            !textsAt(record, "puzzles", result.puzzles) ||
+            !textsAt(record, "pseudoPuzzles", result.pseudoPuzzles))
+            return std::nullopt;
+        result.mcn = static_cast<int>(*mcn);
+        result.setCount = static_cast<int>(*setCount);
+        result.candidates = *candidates;
+        result.uniques = *uniques;
+        result.pseudos = *pseudos;
         result.seconds = record.at("seconds").get<double>();
-        result.puzzles = record.at("puzzles").get<std::vector<std::string>>();
-        result.pseudoPuzzles = record.at("pseudoPuzzles").get<std::vector<std::string>>();
-        if (result.line < 1 || result.grid.size() != 81) return std::nullopt;
+        if (result.grid.size() != 81) return std::nullopt;
         if (result.uniques != static_cast<std::int64_t>(result.puzzles.size()) ||
             result.pseudos != static_cast<std::int64_t>(result.pseudoPuzzles.size()))
             return std::nullopt;

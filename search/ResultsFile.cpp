@@ -99,7 +99,7 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
             ::close(descriptor);
             return false;
         }
-        done_[record->line] = record->grid;
+        done_[record->line] = record->wasSkipped() ? "" : record->grid;
         if (!record->wasSkipped()) {
             ++gridsRead_;
             uniquesRead_ += record->uniques;
@@ -143,6 +143,6 @@ bool ResultsFile::append(const GridResult& result, std::string& error) {
         return false;
     }
     size_ += static_cast<std::int64_t>(line.size());
-    done_[result.line] = result.grid;
+    done_[result.line] = result.wasSkipped() ? "" : result.grid;
     return true;
 }

@@ -33,8 +33,8 @@ class ResultsFile {
     // set and the file cut back to its last whole record, when that fails.
     bool append(const GridResult& result, std::string& error);
 
-    // The grid text of every line already done (a skipped line's first 81
-    // characters); the records read back and those appended since.
+    // Every line already done: the grid searched there, or "" for a line
+    // that was skipped; the records read back and those appended since.
     const std::map<std::int64_t, std::string>& doneLines() const { return done_; }
     // Of the records read back by open: searched grids, their unique puzzles
     // and pseudo-puzzles, and whether a torn last line was cut off.
@@ -49,7 +49,7 @@ class ResultsFile {
     std::string name_;                         // name given to open()
     SearchKey key_;                            // the search every record belongs to
     std::int64_t size_ = 0;                    // bytes of whole records in the file
-    std::map<std::int64_t, std::string> done_; // line -> grid text
+    std::map<std::int64_t, std::string> done_; // line -> grid, "" when skipped
     std::int64_t gridsRead_ = 0;
     std::int64_t uniquesRead_ = 0;
     std::int64_t pseudosRead_ = 0;

@@ -153,7 +153,11 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
          {line.substr(0, line.size() - 1), std::string(""), std::string("[1,2]"),
           std::string("{\"line\":1}"),
           std::regex_replace(line, std::regex("\"uniques\":1"), "\"uniques\":2"),
-          std::regex_replace(line, std::regex("\"rules\":\"dg\""), "\"rules\":\"hex\"")})
+          std::regex_replace(line, std::regex("\"rules\":\"dg\""), "\"rules\":\"hex\""),
+          std::regex_replace(line, std::regex("\"line\":7"), "\"line\":7.5"),
+          std::regex_replace(line, std::regex("\"candidates\":[0-9]+"), "\"candidates\":1e30"),
+          std::regex_replace(line, std::regex("\"mcn\":11"), "\"mcn\":-1"),
+          std::regex_replace(line, std::regex("\"n\":17"), "\"n\":\"17\"")})
         EXPECT_FALSE(parseResultLine(bad).has_value()) << bad;
 }
 
@@ -321,4 +325,24 @@ TEST_F(BatchTest, BelowTheMcnNothingIsSearched) {
     EXPECT_EQ(record.mcn, 12);
     EXPECT_EQ(record.uniques, 0);
     EXPECT_EQ(record.candidates, 0);
+}
+
+TEST_F(BatchTest, SkippedLinesResumeWhateverTheirBytes) {
+    // A byte that is not UTF-8 does not survive the JSON of the record, so a
+    // rerun must not take the line for a changed one; a grid put where a
+    // skipped line was is a change.
+    Batch batch;
+    writeTextFile(batch.gridName,
+                  std::string("\xff", 1) + std::string(85, '1') + "\n" + randomGrid(1) + "\n");
+    StandInSearch search;
+    RecordingEvents events;
+    ASSERT_EQ(runOver(batch, search, events).status, 0);
+    const BatchOutcome again = runOver(batch, search, events);
+    EXPECT_EQ(again.status, 0) << again.error;
+    EXPECT_EQ(search.searched.size(), 1u);
+
+    writeTextFile(batch.gridName, randomGrid(2) + "\n" + randomGrid(1) + "\n");
+    const BatchOutcome changed = runOver(batch, search, events);
+    EXPECT_EQ(changed.status, 1);
+    EXPECT_NE(changed.error.find("line 1 of the grid file"), std::string::npos) << changed.error;
 }

@@ -40,7 +40,10 @@ std::string usageText(const std::string& program) {
            "-branches <m> -- print the first <m> clues of every branch and end (one job per line)\n"
            "-learn -- also prune the search with unavoidable sets learned on the way\n"
            "-classic -- search with the classic engine (-learn acts only there: the default "
-           "engine always learns)";
+           "engine always learns)\n"
+           "-each -- search every grid of the file, one JSON line per grid in\n"
+           "<base>-<n>-results.jsonl; run again to go on after a stop\n"
+           "-json -- write the result as JSON on standard output, messages on standard error";
 }
 
 const char* const kClueCountMessage =

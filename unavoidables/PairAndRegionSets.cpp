@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "core/BitOps.h"
+#include "core/Geometry.h"
+#include "core/Grid.h"
 
 namespace {
 
@@ -17,8 +19,8 @@ constexpr int kSmallestKept = 8;
 constexpr int kLargestKept = 14;
 
 bool arePeers(int p, int q) {
-    return p != q &&
-           (p / 9 == q / 9 || p % 9 == q % 9 || (p / 27 == q / 27 && p % 9 / 3 == q % 9 / 3));
+    const Geometry& g = kGeometry;
+    return p != q && (g.row[p] == g.row[q] || g.column[p] == g.column[q] || g.box[p] == g.box[q]);
 }
 
 void appendPositions(const int* positions, int count, UnavoidableSetList& list) {
@@ -46,7 +48,7 @@ struct CoverModel {
         for (int cell = 0; cell < 81; ++cell)
             for (int digit = 1; digit <= 9; ++digit) {
                 const int candidate = 9 * cell + digit;
-                const int row = cell / 9, column = cell % 9, box = row / 3 * 3 + column / 3;
+                const int row = cell / 9, column = cell % 9, box = kGeometry.box[cell];
                 const int constraints[4] = {cell + 1, 81 + 9 * box + digit, 162 + 9 * row + digit,
                                             243 + 9 * column + digit};
                 for (int k = 0; k < 4; ++k) {
@@ -199,7 +201,7 @@ class QuickCompletionSearch {
                 emptyPositions_[emptyCount_++] = position;
                 continue;
             }
-            const int row = position / 9, column = position % 9, box = row / 3 * 3 + column / 3;
+            const int row = position / 9, column = position % 9, box = kGeometry.box[position];
             const std::uint32_t bit = 1u << (digit - 1);
             if ((rowDigits[row] | columnDigits[column] | boxDigits[box]) & bit) return Setup::none;
             rowDigits[row] |= bit;
@@ -211,7 +213,7 @@ class QuickCompletionSearch {
             cells = 0;
         for (int k = 0; k < emptyCount_; ++k) {
             const int position = emptyPositions_[k];
-            const int row = position / 9, column = position % 9, box = row / 3 * 3 + column / 3;
+            const int row = position / 9, column = position % 9, box = kGeometry.box[position];
             const std::uint64_t cell = std::uint64_t{1} << k;
             root_.open |= cell;
             const std::uint32_t taken = rowDigits[row] | columnDigits[column] | boxDigits[box];
@@ -344,21 +346,6 @@ struct Region {
     int cells[36]; // positions, ascending (a completed grid has no larger region)
     int size = 0;  // 27 or 36
 };
-
-// True when every row, column and box holds each digit 1..9 once.
-bool isCompletedGrid(const int grid[81]) {
-    std::uint32_t rowDigits[9] = {}, columnDigits[9] = {}, boxDigits[9] = {};
-    for (int p = 0; p < 81; ++p) {
-        if (grid[p] < 1 || grid[p] > 9) return false;
-        const int row = p / 9, column = p % 9, box = row / 3 * 3 + column / 3;
-        const std::uint32_t bit = 1u << grid[p];
-        if ((rowDigits[row] | columnDigits[column] | boxDigits[box]) & bit) return false;
-        rowDigits[row] |= bit;
-        columnDigits[column] |= bit;
-        boxDigits[box] |= bit;
-    }
-    return true;
-}
 
 // Bands, stacks, the 84 digit triples in lexicographic order, then the nine
 // four-box regions (band outer, stack inner) off one band and one stack.
@@ -564,7 +551,7 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
 void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSearch method) {
     // Regions of three digits hold 27 cells, and a region's differences fit
     // a word, only in a completed grid.
-    if (!isCompletedGrid(grid)) return;
+    if (!isValidCompletedGrid(grid, RuleSet::Standard)) return;
     const bool quickly = method == CompletionSearch::fast;
     std::vector<StoredSet> store; // grows as needed: no fixed capacity
     // Working storage shared by the 99 regions.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BitOps.h"
+#include "core/Grid.h"
 #include "unavoidables/TemplateCatalogue.h"
 
 namespace {
@@ -33,15 +34,7 @@ int cellCode(int row, int column, bool transposed) {
 // not a completed grid gets no sets from either search instead of a read out
 // of bounds.
 bool isCompletedGrid(const int grid[81]) {
-    int rows[9] = {}, columns[9] = {}, boxes[9] = {};
-    for (int p = 0; p < 81; ++p) {
-        if (grid[p] < 1 || grid[p] > 9) return false;
-        const int bit = 1 << grid[p], row = p / 9, column = p % 9;
-        const int box = 3 * (row / 3) + column / 3;
-        if ((rows[row] | columns[column] | boxes[box]) & bit) return false;
-        rows[row] |= bit, columns[column] |= bit, boxes[box] |= bit;
-    }
-    return true;
+    return isValidCompletedGrid(grid, RuleSet::Standard);
 }
 
 bool isInList(const UnavoidableSetList& list, const UnavoidableSet& set) {

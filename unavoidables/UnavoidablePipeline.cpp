@@ -4,6 +4,7 @@
 // they never reach it.
 #include "unavoidables/UnavoidablePipeline.h"
 
+#include "core/Geometry.h"
 #include "unavoidables/CacheFile.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/PairAndRegionSets.h"
@@ -28,9 +29,8 @@ struct GridDigits {
     explicit GridDigits(const char* gridText) {
         for (int p = 0; p < 81; ++p)
             grid[p] = gridText[p] - '0';
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c)
-                transposed[9 * r + c] = grid[9 * c + r];
+        for (int p = 0; p < 81; ++p)
+            transposed[p] = grid[kGeometry.transposed[p]];
     }
 };
 

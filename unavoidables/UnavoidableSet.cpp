@@ -6,14 +6,6 @@
 
 #include "core/FastCounter.h"
 
-// clang-format off
-const int kCodeToPosition[100] = {
-#define ROW(r) 0, (r)*9 + 0, (r)*9 + 1, (r)*9 + 2, (r)*9 + 3, (r)*9 + 4, (r)*9 + 5, (r)*9 + 6, (r)*9 + 7, (r)*9 + 8
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7), ROW(8)
-#undef ROW
-};
-// clang-format on
-
 bool operator<(const UnavoidableSet& a, const UnavoidableSet& b) {
     if (a.size != b.size) return a.size < b.size;
     for (int k = 0; k < a.size; ++k)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/FastCounter.h"
+#include "core/Geometry.h"
 #include "core/RuleSet.h"
 
 struct UnavoidableSet {
@@ -21,20 +22,6 @@ using UnavoidableSetList = std::vector<UnavoidableSet>;
 
 bool operator<(const UnavoidableSet& a, const UnavoidableSet& b);
 bool operator==(const UnavoidableSet& a, const UnavoidableSet& b);
-
-// Code 10 * row + column (rows and columns 1..9) to position 0..80; codes
-// containing a digit 0 map to 0.
-extern const int kCodeToPosition[100];
-inline int codeToPosition(int code) {
-    return kCodeToPosition[code];
-}
-inline int positionToCode(int position) {
-    return 10 * (position / 9) + position % 9 + 11;
-}
-// True for the 81 codes 11..99 whose digits are both 1..9.
-inline bool isCellCode(int code) {
-    return code >= 11 && code <= 99 && code % 10 != 0;
-}
 
 // True when the record keeps the invariant of a set in a list: size 1..81,
 // cell codes (see isCellCode) strictly ascending.

@@ -64,7 +64,12 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "-learn -- also prune the search with unavoidable sets learned on the way\n"},
         {"-classic", ArgumentKind::None, 0, 0, "", "",
          "-classic -- search with the classic engine (-learn acts only there: the default "
-         "engine always learns)"},
+         "engine always learns)\n"},
+        {"-each", ArgumentKind::None, 0, 0, "", "",
+         "-each -- search every grid of the file, one JSON line per grid in\n"
+         "<base>-<n>-results.jsonl; run again to go on after a stop\n"},
+        {"-json", ArgumentKind::None, 0, 0, "", "",
+         "-json -- write the result as JSON on standard output, messages on standard error"},
     };
     return commandLine;
 }
@@ -100,6 +105,10 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
         options.learn = true;
     } else if (name == "-classic") {
         options.classic = true;
+    } else if (name == "-each") {
+        options.each = true;
+    } else if (name == "-json") {
+        options.json = true;
     }
     return std::nullopt;
 }
@@ -129,5 +138,11 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
         std::fflush(stdout);
         return 0;
     }
+    // Batch and JSON runs search in memory on the hitting-set engine,
+    // without prompts or branch lists.
+    if ((options.each || options.json) &&
+        (options.firstClues > 0 || options.random || options.branchDepth || options.classic))
+        return failWith("Error: -each and -json cannot be used with -firstclues, -random, "
+                        "-branches or -classic.\n");
     return std::nullopt;
 }

@@ -22,6 +22,8 @@ struct SweeperOptions {
     std::optional<int> branchDepth;              // -branches: list the branches of this depth
     bool learn = false;                          // -learn: prune with learned sets
     bool classic = false;                        // -classic: the classic search engine
+    bool each = false;                           // -each: every grid of the file, results file
+    bool json = false;                           // -json: records on standard output
 };
 
 // Reads the arguments into `options`, printing every message.

@@ -10,6 +10,7 @@
 
 #include "apps/common/Messages.h"
 #include "apps/sweeper/CommandLine.h"
+#include "apps/sweeper/EachRun.h"
 #include "core/BaseName.h"
 #include "core/Platform.h"
 #include "search/BranchList.h"
@@ -71,6 +72,8 @@ int runSweeper(const SweeperOptions& options) {
     // The search reads the run's choices from RunSettings; the layers below
     // it take them as arguments.
     RunSettings::use(options.config);
+    if (options.each) return runEach(options, resolveThreads(options.threads));
+    if (options.json) return runJsonSearch(options, resolveThreads(options.threads));
 
     GridUnavoidables unavoidables;
     // The classic search gives each additional set a bit of its mask; the
