@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
 #include "search/RunSettings.h"
+#include "unavoidables/DegreeSets.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -40,6 +42,12 @@ template <class Action> void quietly(Action action) {
     dup2(saved, 1);
     close(saved);
     std::fclose(null);
+}
+
+// Processor time of the whole process (all threads), in seconds: on a
+// loaded machine the fair measure of work, where wall time counts waiting.
+double processorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -65,7 +73,8 @@ int main(int argc, char** argv) {
     }
     const std::string gridFile = argv[1];
     const int clueTarget = std::atoi(argv[2]);
-    int first = 0, count = 1, threads = 1, learned = -1;
+    int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
+    std::vector<int> positions; // first clues: positions in the disjoint sets
     double classicLimit = -1;
     RunSettings::reset();
     RunSettings::setFullUnavoidables(true);
@@ -80,6 +89,15 @@ int main(int argc, char** argv) {
             threads = std::atoi(argv[++i]);
         else if (option == "-classic" && hasValue)
             classicLimit = std::atof(argv[++i]);
+        else if (option == "-positions" && hasValue) {
+            for (const char* p = argv[++i]; *p;) {
+                positions.push_back(std::atoi(p));
+                while (*p && *p != ',')
+                    ++p;
+                if (*p == ',') ++p;
+            }
+        } else if (option == "-degree" && hasValue)
+            degreeLimit = std::atoi(argv[++i]);
         else if (option == "-learned" && hasValue)
             learned = std::atoi(argv[++i]);
         else if (option == "-x")
@@ -101,8 +119,9 @@ int main(int argc, char** argv) {
         if (index >= first && index < first + count && line.size() >= 81)
             grids.push_back(line.substr(0, 81));
 
-    std::printf("%-4s %5s %4s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
-                "time s", "nodes", "cands", "calls", "puzz", "learned", "classic s", "ratio");
+    std::printf("%-4s %5s %4s %10s %10s %12s %10s %10s %6s %8s %10s %7s\n", "grid", "sets", "mcn",
+                "cpu s", "wall s", "nodes", "cands", "calls", "puzz", "learned", "classic s",
+                "ratio");
     std::vector<double> times;
     for (std::size_t g = 0; g < grids.size(); ++g) {
         GridUnavoidables unavoidables;
@@ -130,14 +149,52 @@ int main(int argc, char** argv) {
         options.rules = RunSettings::ruleSet();
         if (learned >= 0) options.learnedCapacity = learned;
         search.prepare(unavoidables, options);
+        double degreeSeconds = 0;
+        if (degreeLimit > 0) {
+            const auto degreeStart = std::chrono::steady_clock::now();
+            UnavoidableSetList list;
+            for (int k = 0; k < unavoidables.setCount; ++k) {
+                UnavoidableSet set;
+                for (int c = 0; c < unavoidables.sets[k].size; ++c)
+                    set.cells[set.size++] = unavoidables.sets[k].cells[c];
+                list.push_back(set);
+            }
+            sortAndRemoveDuplicates(list);
+            DegreeSetLimits limits;
+            limits.maxSets = degreeLimit;
+            std::vector<DegreeCells> degreeSets;
+            for (const DegreeSet& found :
+                 findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
+                DegreeCells cells;
+                for (int p = 0; p < 81; ++p)
+                    if (found.contains(p)) cells.cells.add(p);
+                cells.degree = found.degree;
+                degreeSets.push_back(cells);
+            }
+            degreeSeconds = secondsSince(degreeStart);
+            int byDegree[8] = {}, bySize[82] = {};
+            for (const DegreeCells& d : degreeSets) {
+                ++byDegree[d.degree < 7 ? d.degree : 7];
+                ++bySize[d.cells.count()];
+            }
+            std::fprintf(stderr, "degree sets %zu in %.3f s; degrees 2..5: %d %d %d %d; sizes",
+                         degreeSets.size(), degreeSeconds, byDegree[2], byDegree[3], byDegree[4],
+                         byDegree[5]);
+            for (int c = 0; c < 82; ++c)
+                if (bySize[c]) std::fprintf(stderr, " %d:%d", c, bySize[c]);
+            std::fprintf(stderr, "\n");
+            search.setDegreeSets(degreeSets);
+        }
         CountingEvents events;
         const auto start = std::chrono::steady_clock::now();
-        const SearchOutcome outcome = search.run({}, events);
-        const double seconds = secondsSince(start);
+        const double startCpu = processorSeconds();
+        const SearchOutcome outcome = search.run(positions, events);
+        const double wall = secondsSince(start);
+        const double seconds = processorSeconds() - startCpu;
         times.push_back(seconds);
-        std::printf("%-4d %5d %4d %10.3f %12lld %10lld %10lld %6lld %8lld",
+        std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
                     first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
-                    static_cast<long long>(outcome.totals.nodes),
+                    wall, static_cast<long long>(outcome.totals.nodes),
                     static_cast<long long>(outcome.totals.candidates),
                     static_cast<long long>(outcome.totals.counterCalls),
                     static_cast<long long>(outcome.totals.uniques),

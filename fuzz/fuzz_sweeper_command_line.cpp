@@ -32,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzCheck(options.firstClues >= 0 && options.threads >= 0);
     fuzzCheck(options.clueTarget >= 7 && options.clueTarget <= 30);
     fuzzCheck(options.solvePercent >= 0 && options.solvePercent <= 100);
+    // Every seed read is one a run can print, so a printed seed can be given back.
+    fuzzCheck(!options.seed || *options.seed <= 2147483646u);
     return 0;
 }

@@ -19,9 +19,13 @@ struct CellBits {
     }
 
     bool empty() const { return (low | high) == 0; }
-    // Population count of both words at once, by bit-slicing: the builds
-    // target plain x86-64, where std::popcount is a library call.
+    // Population count. The builds target plain x86-64, where std::popcount
+    // is a library call, so both words are counted at once by bit-slicing,
+    // unless the compiler may use the popcnt instruction (-mpopcnt).
     int count() const {
+#ifdef __POPCNT__
+        return std::popcount(low) + std::popcount(high);
+#else
         constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
                                 m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
         std::uint64_t a = low - ((low >> 1) & m1);
@@ -31,6 +35,7 @@ struct CellBits {
         // Each byte of a and b holds at most 8, so their sum fits a byte.
         const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
         return static_cast<int>((sum * bytes) >> 56);
+#endif
     }
     bool contains(int position) const {
         return position < 64 ? (low >> position) & 1u : (high >> (position - 64)) & 1u;
@@ -42,7 +47,9 @@ struct CellBits {
         return ((low & ~other.low) | (high & ~other.high)) == 0;
     }
     // The lowest position; the set must not be empty.
-    int lowest() const { return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+    int lowest() const {
+        return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high);
+    }
     // Removes the lowest position and returns it; the set must not be empty.
     int takeLowest() {
         if (low != 0) {
@@ -55,8 +62,12 @@ struct CellBits {
         return position;
     }
 
-    void add(int position) { *this |= single(position); }
-    void remove(int position) { *this = *this - single(position); }
+    void add(int position) {
+        *this |= single(position);
+    }
+    void remove(int position) {
+        *this = *this - single(position);
+    }
 
     CellBits& operator|=(const CellBits& other) {
         low |= other.low;
@@ -68,8 +79,12 @@ struct CellBits {
         high &= other.high;
         return *this;
     }
-    friend CellBits operator|(CellBits a, const CellBits& b) { return a |= b; }
-    friend CellBits operator&(CellBits a, const CellBits& b) { return a &= b; }
+    friend CellBits operator|(CellBits a, const CellBits& b) {
+        return a |= b;
+    }
+    friend CellBits operator&(CellBits a, const CellBits& b) {
+        return a &= b;
+    }
     // The cells of a that are not in b.
     friend CellBits operator-(const CellBits& a, const CellBits& b) {
         return {a.low & ~b.low, a.high & ~b.high};

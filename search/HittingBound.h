@@ -63,9 +63,10 @@ class NodeBound {
     // Room for `parts` parts in the scratch of the sort.
     void reserve(int parts) { sorted_.resize(static_cast<std::size_t>(parts)); }
 
-    // Stable bucket sort of the parts by live count, fewest first, with the
-    // counts filled in. partCount must not exceed the reserved room.
-    void sortByLiveCount(LivePart* parts, int partCount) {
+    // Stable bucket sort of the parts by live count, fewest first, into
+    // `sorted`, with the counts filled in. partCount must not exceed the
+    // reserved room when sorted is the bound's own scratch.
+    void sortByLiveCount(LivePart* parts, int partCount, LivePart* sorted) {
         int histogram[kMostClues + 1] = {};
         int mostCells = 0;
         for (int i = 0; i < partCount; ++i) {
@@ -81,7 +82,11 @@ class NodeBound {
             offset += histogram[c];
         }
         for (int i = 0; i < partCount; ++i)
-            sorted_[static_cast<std::size_t>(start[parts[i].count]++)] = parts[i];
+            sorted[start[parts[i].count]++] = parts[i];
+    }
+    // The same in place.
+    void sortByLiveCount(LivePart* parts, int partCount) {
+        sortByLiveCount(parts, partCount, sorted_.data());
         std::copy(sorted_.begin(), sorted_.begin() + partCount, parts);
     }
 
@@ -93,7 +98,10 @@ class NodeBound {
         BoundVerdict verdict;
         for (int round = 0;; ++round) {
             verdict.live = live;
-            const int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            // A greedy family is improved where a member can give way to two.
+            while (need <= cluesLeft && need >= cluesLeft - 1 && augment(parts, partCount))
+                ++need;
             if (need > cluesLeft) {
                 verdict.cut = true;
                 return verdict;
@@ -164,6 +172,46 @@ class NodeBound {
         return need;
     }
 
+    // Replaces one member of the family (of need one) by two disjoint parts
+    // that meet no other member, so that the family needs one clue more; false
+    // when there is no such pair. A part that meets exactly one member is a
+    // candidate for that member.
+    bool augment(const LivePart* parts, int partCount) {
+        int* candidateCount = candidateCount_;
+        auto& candidates = candidates_;
+        for (int m = 0; m < familyCount_; ++m)
+            candidateCount[m] = 0;
+        // The members are disjoint: each cell of theirs names one.
+        CellBits inFamily;
+        for (int m = 0; m < familyCount_; ++m) {
+            inFamily |= family_[m].live;
+            CellBits cells = family_[m].live;
+            while (!cells.empty())
+                memberOf_[cells.takeLowest() & 127] = static_cast<std::int8_t>(m);
+        }
+        for (int i = 0; i < partCount; ++i) {
+            const CellBits shared = parts[i].live & inFamily;
+            if (shared.empty()) {
+                // Disjoint from the whole family: it joins as it is.
+                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+                return true;
+            }
+            const int member = memberOf_[shared.lowest() & 127];
+            if (!shared.within(family_[member].live) || family_[member].need != 1) continue;
+            for (int k = 0; k < candidateCount[member]; ++k) {
+                const LivePart& other = parts[candidates[member][k]];
+                if (other.live.meets(parts[i].live)) continue;
+                family_[member] = {other.live, 1, other.set};
+                family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+                return true;
+            }
+            if (candidateCount[member] < kMostCandidates)
+                candidates[member][candidateCount[member]++] = i;
+        }
+        return false;
+    }
+    static constexpr int kMostCandidates = 16;
+
     static int narrowest(const LivePart* parts, int partCount) {
         int best = 0;
         for (int i = 1; i < partCount; ++i)
@@ -171,7 +219,10 @@ class NodeBound {
         return best;
     }
 
-    std::vector<LivePart> sorted_;    // scratch of the sort
-    FamilyMember family_[kMostClues]; // the family of the last verdict
-    int familyCount_ = 0;             // members in family_
+    std::vector<LivePart> sorted_;                    // scratch of the sort
+    FamilyMember family_[kMostClues + 1];             // the family of the last verdict
+    int candidates_[kMostClues + 1][kMostCandidates]; // scratch of augment(): per member
+    std::int8_t memberOf_[128] = {};                  // scratch of augment(): member of a cell
+    int candidateCount_[kMostClues + 1];              // scratch of augment(): per member
+    int familyCount_ = 0;                             // members in family_
 };

@@ -75,9 +75,10 @@ class HittingSearch::Worker {
         // node is open; a learned set that finds a list full is left out.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
         lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        bound_.reserve(listCapacity_);
+        sortedLists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
+        bound_.reserve(listCapacity_);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -129,7 +130,10 @@ class HittingSearch::Worker {
         int familyCount = 0;  // need-one members in familyCells_ for this depth
     };
 
+    // Where a frame's parts are gathered, and where they are kept sorted for
+    // its children.
     LivePart* listAt(int depth) { return lists_.data() + depth * listCapacity_; }
+    LivePart* sortedAt(int depth) { return sortedLists_.data() + depth * listCapacity_; }
 
     // Child of the node at `depth` with the clue `cell`: its list is the
     // parent's less the sets the cell hits, cut down to the child's live
@@ -140,7 +144,7 @@ class HittingSearch::Worker {
         frame.clues = frames_[depth].clues | CellBits::single(cell);
         frame.live = live;
         const int left = clueTarget_ - depth - 1;
-        const LivePart* from = listAt(depth);
+        const LivePart* from = childList_[depth];
         const int fromCount = listCount_[depth];
         LivePart* to = listAt(depth + 1);
         int count = 0;
@@ -173,6 +177,7 @@ class HittingSearch::Worker {
         const int left = clueTarget_ - depth;
         LivePart* parts = listAt(depth);
         const int partCount = listCount_[depth];
+        childList_[depth] = parts;
 
         int degreeCount = 0;
         for (const DegreeCells& degreeSet : owner_.degreeSets_) {
@@ -207,7 +212,10 @@ class HittingSearch::Worker {
             frame.siblingLive = frame.live;
             frame.tight = false;
         } else {
-            bound_.sortByLiveCount(parts, partCount);
+            LivePart* sorted = sortedAt(depth);
+            bound_.sortByLiveCount(parts, partCount, sorted);
+            parts = sorted;
+            childList_[depth] = sorted;
             const BoundVerdict verdict =
                 bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
             if (verdict.cut) return;
@@ -331,7 +339,7 @@ class HittingSearch::Worker {
         sets_[slot] = cells;
         for (int d = baseDepth_; d <= depth; ++d) {
             if (cells.meets(frames_[d].clues) || listCount_[d] == listCapacity_) continue;
-            LivePart& part = listAt(d)[listCount_[d]++];
+            LivePart& part = childList_[d][listCount_[d]++];
             part.live = cells & frames_[d].live;
             part.count = part.live.count();
         }
@@ -375,6 +383,8 @@ class HittingSearch::Worker {
     std::vector<CellBits> sets_;        // the collection: grid sets, then learned sets
     int listCapacity_ = 0;              // parts one frame's list can hold
     std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
+    std::vector<LivePart> sortedLists_; // per depth: the same, by live count
+    LivePart* childList_[kFrames] = {}; // per depth: the list its children filter
     int listCount_[kFrames] = {};       // parts in each depth's list
     std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
@@ -565,7 +575,9 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
             for (;;) {
-                if (stop_.load(std::memory_order_relaxed)) return;
+                if (stop_.load(std::memory_order_relaxed) ||
+                    stopRequested_.load(std::memory_order_relaxed))
+                    return;
                 if (!handedOut_.empty()) {
                     item = handedOut_.back();
                     handedOut_.pop_back();
@@ -665,6 +677,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     for (int i = 0; i < workerCount; ++i)
         outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
     hungry_.store(0);
+    stopRequested_.store(false);
     if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);
     events_ = nullptr;
     return outcome_;

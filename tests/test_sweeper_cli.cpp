@@ -43,8 +43,12 @@ std::string usageText(const std::string& program) {
            "engine always learns)\n"
            "-each -- search every grid of the file, one JSON line per grid in\n"
            "<base>-<n>-results.jsonl; run again to go on after a stop\n"
-           "-json -- write the result as JSON on standard output, messages on standard error";
+           "-json -- write the result as JSON on standard output, messages on standard error\n"
+           "-seed <s> -- seed of the random draws of -solve and -random (a run that draws\n"
+           "prints its seed)";
 }
+
+const char* const kSeedMessage = "Error: the seed must be a whole number from 0 to 2147483646.\n";
 
 const char* const kClueCountMessage =
     "Number of clues should be at least 7 but not bigger than 30.\n";
@@ -147,6 +151,12 @@ TEST(SweeperCommandLine, StrictReadingInAnyOrder) {
          "Error: the time of -random must be a whole number of seconds, at least 1.\n", 255},
         {"missing.txt 17 --random=soon",
          "Error: the time of -random must be a whole number of seconds, at least 1.\n", 255},
+        {"missing.txt 17 -seed", "Error: must specify the seed of the random draws.\n", 255},
+        {"missing.txt 17 -seed -1", kSeedMessage, 255},
+        {"missing.txt 17 -seed 2147483648", kSeedMessage, 255},
+        {"missing.txt 17 -seed 7x", kSeedMessage, 255},
+        {"missing.txt 17 -seed 2147483647", kSeedMessage, 255},
+        {"missing.txt 17 -seed 2147483646 --seed=0", kMissingGrid, 1},
         // Help, anywhere, is the usage text and success.
         {"-h", usage, 0},
         {"--help", usage, 0},

@@ -94,3 +94,45 @@ TEST_F(SweeperSearch, TheFiveBuildsAgreeOnAFullSearch) {
     }
     EXPECT_TRUE(fileExists(directory_ + "/example-grid-12-puzzles.txt"));
 }
+
+// A sampled search prints its seed, and the seed given back with -seed
+// draws the same sample: the same report (less the clock's lines) and the
+// same puzzle file. Different seeds draw different samples.
+TEST_F(SweeperSearch, TheSeedOfASampledSearchRepeatsIt) {
+    for (const char* name : {"grid17.txt", "grid17-branch.txt"})
+        std::filesystem::copy_file(sourcePath(std::string("samples/") + name),
+                                   directory_ + "/" + name);
+    const std::string command = binaryPath("sweeper64") + " grid17.txt 17 -solve 50 -firstclues 7";
+    const std::string puzzleFile = directory_ + "/grid17-17-puzzles-18-57-77-71-74-21-63.txt";
+    const std::string branch = readTextFile(directory_ + "/grid17-branch.txt");
+    // The report from the seed on (the first run writes the cache file that
+    // the others read) and the puzzle file, without the lines paced or
+    // stamped by the clock.
+    const auto sample = [&](const std::string& seedOption) {
+        std::filesystem::remove(puzzleFile);
+        const ProgramResult run = runProgram(command + seedOption, branch, directory_);
+        EXPECT_EQ(run.exitStatus, 0) << run.output;
+        std::string kept;
+        for (const std::string& line : linesOf(run.output.substr(run.output.find("Seed of"))))
+            if (line.find(" puzzles gen'd; ") == std::string::npos &&
+                line.find("Total computation time") == std::string::npos)
+                kept += line + "\n";
+        return kept + "puzzles:\n" + readTextFile(puzzleFile);
+    };
+    const std::string clockSeeded = sample("");
+    const std::size_t at = clockSeeded.find("Seed of the random draws: ");
+    ASSERT_NE(at, std::string::npos) << clockSeeded;
+    const std::string seed = clockSeeded.substr(at + 26, clockSeeded.find(' ', at + 26) - at - 26);
+    EXPECT_NE(clockSeeded.find("(-seed " + seed + " repeats them).\n"), std::string::npos);
+    EXPECT_EQ(sample(" -seed " + seed), clockSeeded);
+
+    std::set<std::string> samples;
+    for (int s = 1; s <= 6; ++s) {
+        const std::string first = sample(" -seed " + std::to_string(s));
+        EXPECT_NE(first.find("Seed of the random draws: " + std::to_string(s) + " "),
+                  std::string::npos);
+        EXPECT_EQ(sample(" -seed " + std::to_string(s)), first) << "seed " << s;
+        samples.insert(first.substr(first.find('\n', first.find("Seed of the random draws"))));
+    }
+    EXPECT_GE(samples.size(), 2u);
+}

@@ -69,7 +69,12 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "-each -- search every grid of the file, one JSON line per grid in\n"
          "<base>-<n>-results.jsonl; run again to go on after a stop\n"},
         {"-json", ArgumentKind::None, 0, 0, "", "",
-         "-json -- write the result as JSON on standard output, messages on standard error"},
+         "-json -- write the result as JSON on standard output, messages on standard error\n"},
+        {"-seed", ArgumentKind::Number, 0, kMostInt - 1,
+         "Error: must specify the seed of the random draws.\n",
+         "Error: the seed must be a whole number from 0 to 2147483646.\n",
+         "-seed <s> -- seed of the random draws of -solve and -random (a run that draws\n"
+         "prints its seed)"},
     };
     return commandLine;
 }
@@ -103,6 +108,8 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
         options.branchDepth = number;
     } else if (name == "-learn") {
         options.learn = true;
+    } else if (name == "-seed") {
+        options.seed = static_cast<unsigned>(given.number);
     } else if (name == "-classic") {
         options.classic = true;
     } else if (name == "-each") {

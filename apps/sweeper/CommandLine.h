@@ -21,6 +21,7 @@ struct SweeperOptions {
     int threads = 1;                             // -threads: workers, 0 = one per core
     std::optional<int> branchDepth;              // -branches: list the branches of this depth
     bool learn = false;                          // -learn: prune with learned sets
+    std::optional<unsigned> seed;                // -seed: of the random draws, else from the clock
     bool classic = false;                        // -classic: the classic search engine
     bool each = false;                           // -each: every grid of the file, results file
     bool json = false;                           // -json: records on standard output

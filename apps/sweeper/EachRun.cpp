@@ -40,7 +40,7 @@ HittingSearchOptions engineOptions(const SweeperOptions& options, int threads) {
     engine.solvePercent = options.solvePercent;
     engine.pseudos = options.config.pseudos;
     engine.threads = threads;
-    engine.seed = static_cast<unsigned>(std::time(nullptr));
+    engine.seed = options.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
     engine.rules = options.config.rules;
     return engine;
 }

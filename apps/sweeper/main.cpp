@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -92,6 +93,15 @@ int runSweeper(const SweeperOptions& options) {
     // The hitting-set search always learns; -learn changes only the classic one.
     sweeper.setLearn(options.learn && options.classic);
     if (options.branchDepth) return listBranches(unavoidables, *options.branchDepth);
+    // The clock's seed lies in the range of -seed, so that every printed
+    // seed can be given back.
+    const unsigned seed =
+        options.seed.value_or(static_cast<unsigned>(std::time(nullptr) % 2147483647));
+    sweeper.seedRandom(seed);
+    if (options.random || (options.solvePercent > 0 && options.solvePercent < 100)) {
+        std::printf("Seed of the random draws: %u (-seed %u repeats them).\n", seed, seed);
+        std::fflush(stdout);
+    }
     if (options.random && options.threads != 1) {
         std::printf("Note: the random search runs on one thread; -threads applies to the "
                     "exhaustive search.\n");
