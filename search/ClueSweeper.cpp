@@ -481,6 +481,8 @@ typename ClueSweeper<W>::OutputNames ClueSweeper<W>::outputNames(const std::vect
 }
 
 template <int W> bool ClueSweeper<W>::openPuzzleFiles(const OutputNames& names) {
+    uniqueFileName_ = names.unique;
+    pseudoFileName_ = names.withPseudos ? names.pseudo : "";
     if (sink_->open(names.unique, names.withPseudos ? names.pseudo : "")) return true;
     say(sink_->openFailure());
     return false;
@@ -566,6 +568,9 @@ int ClueSweeper<W>::endIncomplete(SearchEnd end, const OutputNames& names,
     } else {
         reason = "its files could not be put in place";
     }
+    // Nothing of an incomplete search is drawn (-svg): its lines are partial.
+    uniqueFileName_.clear();
+    pseudoFileName_.clear();
     std::string error;
     const bool recorded = sink_->recordIncomplete(
         names.summary, summaryJson(summaryOf(names, fixedCells, random, false, reason)), error);
