@@ -11,9 +11,9 @@
 // calls and puzzles; then mean, median and maximum of the times. -classic
 // also runs the classic search (sweeper64's) of each grid, unless its
 // random estimate is above the given number of seconds, and prints the ratio.
-// -degreesets: the search with degree sets in its bound (on, as the sweeper
-// searches), without them (off), or both side by side, each grid without and
-// then with, and the ratio of the times; a search's time then includes its
+// -degreesets: the search without degree sets in its bound (off, as the
+// sweeper searches), with them (on), or both side by side, each grid without
+// and then with, and the ratio of the times; a search's time includes its
 // preparation, where the degree sets are found. -below searches only the
 // branch below the first k clues of the puzzle (81 characters, '0' empty),
 // every other cell free.
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
     std::vector<int> positions; // first clues: positions in the disjoint sets
     double classicLimit = -1;
-    std::string degreeMode = "on";
+    std::string degreeMode = "off";
     std::string below;
     int belowClues = 0;
     RunSettings::reset();
