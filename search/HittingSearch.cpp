@@ -21,6 +21,7 @@
 #include "core/FastCounter.h"
 #include "search/HittingBound.h"
 #include "search/SearchTimer.h"
+#include "unavoidables/DegreeSets.h"
 #include "unavoidables/UnavoidableSet.h"
 
 namespace {
@@ -76,6 +77,7 @@ class HittingSearch::Worker {
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
+        if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -108,6 +110,7 @@ class HittingSearch::Worker {
             if (sets_[index].meets(frame.clues)) continue;
             list[count].live = sets_[index] & frame.live;
             if (list[count].live.empty()) return;
+            list[count].set = index;
             ++count;
         }
         listCount_[depth] = count;
@@ -157,6 +160,7 @@ class HittingSearch::Worker {
             part.live.low = from[i].live.low & live.low;
             part.live.high = from[i].live.high & live.high;
             if (part.live.empty()) return;
+            part.set = from[i].set;
             ++count;
             if (!part.live.meets(used)) {
                 used |= part.live;
@@ -213,6 +217,7 @@ class HittingSearch::Worker {
             bound_.sortByLiveCount(parts, partCount, sorted);
             parts = sorted;
             childList_[depth] = sorted;
+            bound_.setClues(frame.clues);
             const BoundVerdict verdict =
                 bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
             if (verdict.cut) return;
@@ -335,6 +340,7 @@ class HittingSearch::Worker {
             LivePart& part = childList_[d][listCount_[d]++];
             part.live = cells & frames_[d].live;
             part.count = part.live.count();
+            part.set = slot;
         }
         lastLearned_ = cells;
         ++totals_.learnedSets;
@@ -453,6 +459,16 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     if (progressDepth_ < 0) progressDepth_ = 0;
+    degreeHolders_ = DegreeHolders{};
+    if (options_.degreeSets) {
+        UnavoidableSetList list(static_cast<std::size_t>(setCount));
+        for (int index = 0; index < setCount; ++index) {
+            const SearchSet& set = unavoidables.sets[index];
+            list[index].size = set.size;
+            std::copy(set.cells, set.cells + set.size, list[index].cells);
+        }
+        degreeHolders_.build(sets_, findDegreeSets(gridText_.c_str(), options_.rules, list));
+    }
     error_.clear();
     ready_ = true;
     return true;

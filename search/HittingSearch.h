@@ -53,6 +53,7 @@
 
 #include "core/RuleSet.h"
 #include "search/CellBits.h"
+#include "search/DegreeHolders.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -103,6 +104,10 @@ struct HittingSearchOptions {
     unsigned seed = 0;      // for the solve-percentage draws
     RuleSet rules = RuleSet::Standard;
     int learnedCapacity = 64; // learned sets kept in the collection (oldest replaced)
+    // Find the grid's degree sets (unavoidables/DegreeSets.h) and let them
+    // take the place of family members in the bound. Only for sets that are
+    // unavoidable sets of the grid: the degrees are proven from them.
+    bool degreeSets = false;
 };
 
 struct SearchOutcome {
@@ -187,6 +192,7 @@ class HittingSearch {
     std::vector<CellBits> sets_;             // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
     std::vector<DegreeCells> degreeSets_;    // sets that need several clues
+    DegreeHolders degreeHolders_;            // with options.degreeSets: under the sets they hold
     int mcn_ = 0;
     int progressDepth_ = 0;
     HittingSearchOptions options_;
