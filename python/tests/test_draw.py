@@ -9,7 +9,7 @@ import subprocess
 import pytest
 
 import gridsweeper
-from conftest import EXAMPLE_GRID, GRID17, run
+from conftest import EXAMPLE_GRID, GRID17, SOURCE_DIR, run
 from pngpixels import read_png
 
 # The layout of apps/common/GridPicture.h.
@@ -143,3 +143,35 @@ def test_setprobe_reports_a_picture_file_it_cannot_write(workdir):
     result = run("setprobe", "-", "-svg", target, stdin=EXAMPLE_GRID + "\n", check=False)
     assert result.returncode == 1
     assert f"Error: the pictures could not be written to {target}." in result.stdout
+
+
+def test_sweeper_draws_the_puzzles_it_finds(workdir):
+    (workdir / "grid17.txt").write_text(GRID17 + "\n")
+    branch = (SOURCE_DIR / "samples" / "grid17-branch.txt").read_text().split()
+    result = run("sweeper64", "grid17.txt", 17, "-svg", "-pseudos", "-firstclues", 5,
+                 stdin=" ".join(branch[:5]) + "\n", cwd=workdir)
+    name = "grid17-17-puzzles-" + "-".join(branch[:5])
+    picture = (workdir / f"{name}.svg").read_text()
+    assert picture == gridsweeper.draw(GRID17, puzzle=PUBLIC_17, title="Puzzle 1: 17 clues")
+    assert f"The pictures of the puzzles in {name}.txt were written to {name}.svg." in result.stdout
+    # No pseudo-puzzle in this branch: no picture file, and a line that says so.
+    pseudo = "grid17-pseudo-16-puzzles-" + "-".join(branch[:5])
+    assert not (workdir / f"{pseudo}.svg").exists()
+    assert f"No puzzle in {pseudo}.txt to draw." in result.stdout
+
+    # Several puzzles: one picture each, one below the other.
+    run("sweeper64", "grid17.txt", 18, "-svg", "-firstclues", 5, stdin=" ".join(branch[:5]) + "\n", cwd=workdir)
+    name = "grid17-18-puzzles-" + "-".join(branch[:5])
+    puzzles = (workdir / f"{name}.txt").read_text().split()
+    width, height, rows = render((workdir / f"{name}.svg").read_text(), workdir, "eighteen")
+    single = 2 * MARGIN + TITLE + 9 * CELL
+    assert len(puzzles) > 1 and (width, height) == (2 * MARGIN + 9 * CELL, len(puzzles) * single)
+    svg = (workdir / f"{name}.svg").read_text()
+    assert all(f"Puzzle {k}: 18 clues" in svg for k in range(1, len(puzzles) + 1))
+
+
+def test_sweeper_refuses_svg_with_json(workdir):
+    (workdir / "grid17.txt").write_text(GRID17 + "\n")
+    result = run("sweeper64", "grid17.txt", 17, "-svg", "-json", cwd=workdir, check=False)
+    assert result.returncode == 255
+    assert result.stdout == "Error: -svg cannot be used with -each or -json.\n"
