@@ -544,6 +544,16 @@ std::vector<GridSymmetry> automorphisms(std::string_view grid) {
     return result;
 }
 
+std::string canonicalPuzzle(std::string_view grid, std::string_view puzzle) {
+    const CanonicalGrid canonical = canonicalForm(grid);
+    std::string best = applySymmetry(canonical.toCanonical, puzzle);
+    if (canonical.automorphismCount == 1) return best;
+    const std::string moved = best;
+    for (const GridSymmetry& symmetry : automorphisms(canonical.form))
+        best = std::min(best, applySymmetry(symmetry, moved));
+    return best;
+}
+
 // The map with number code, 0 <= code < 2 * 6^8: one base-6 digit per
 // block order (bands, stacks) and per order inside a block.
 GridMap gridMapNumber(int code) {

@@ -101,6 +101,14 @@ bool bandHasSmallerImage(std::string_view band, std::string_view form);
 // identity first; as many as canonicalForm(grid).automorphismCount.
 std::vector<GridSymmetry> automorphisms(std::string_view grid);
 
+// The canonical form of a puzzle of a grid (81 characters, each clue equal
+// to the grid's digit in its cell, empty cells '0' or '.'), up to the
+// symmetries of the grid: the puzzle taken along with the grid to its
+// canonical form, then the smallest of its images under the canonical
+// form's automorphisms. Two puzzles of essentially the same grid are
+// images of each other under a symmetry exactly when these are equal.
+std::string canonicalPuzzle(std::string_view grid, std::string_view puzzle);
+
 // The slow twin of canonicalForm for tests: the minimum over every one of
 // the 2 * 6^8 maps, each tried in full. Well under a second per grid in an
 // optimised build.

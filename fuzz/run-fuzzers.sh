@@ -19,7 +19,7 @@ fi
 seconds=$1
 shift
 all_targets=(fuzz_set_file fuzz_grid_file fuzz_grid_loop fuzz_sweeper_command_line fuzz_results_file
-             fuzz_setprobe_command_line fuzz_clue_prompt)
+             fuzz_setprobe_command_line fuzz_clue_prompt fuzz_gridcat_command_line fuzz_grid_canon)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -46,7 +46,7 @@ cmake --build "$build" -j"${FUZZ_BUILD_JOBS:-6}" --target "${targets[@]}"
 options_for() {
     case "$1" in
         fuzz_grid_loop) echo "-max_len=2048 -timeout=60" ;;
-        fuzz_sweeper_command_line | fuzz_setprobe_command_line)
+        fuzz_sweeper_command_line | fuzz_setprobe_command_line | fuzz_gridcat_command_line)
             echo "-max_len=512 -timeout=10 -dict=fuzz/dictionaries/command_line.dict" ;;
         fuzz_set_file) echo "-max_len=4096 -timeout=10 -dict=fuzz/dictionaries/set_file.dict" ;;
         *) echo "-max_len=1024 -timeout=10" ;;

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "core/GridLines.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Processor time of the whole process, every thread: a grid's cost in
+// core-seconds whatever else runs on the machine.
+double processorSeconds() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -87,6 +94,7 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         }
 
         const Clock::time_point gridStart = Clock::now();
+        const double processorStart = processorSeconds();
         const ComputedSets sets = computeUnavoidableSets(
             grid.c_str(), rules, settings.fullUnavoidables, settings.extraSets);
         result.mcn = static_cast<int>(sets.chosen.size());
@@ -110,6 +118,7 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
             result.pseudos = static_cast<std::int64_t>(result.pseudoPuzzles.size());
         }
         result.seconds = secondsSince(gridStart);
+        result.cpuSeconds = processorSeconds() - processorStart;
 
         std::string error;
         if (!results.append(result, error)) {

@@ -461,6 +461,8 @@ template <int W> bool ClueSweeper<W>::openPuzzleFiles(const std::vector<int>& fi
     const std::string uniqueName = puzzleFileName(baseName_, clueTarget_, false, fixedCells);
     const std::string pseudoName =
         RunSettings::pseudos() ? puzzleFileName(baseName_, clueTarget_, true, fixedCells) : "";
+    uniqueFileName_ = uniqueName;
+    pseudoFileName_ = pseudoName;
     if (sink_->open(uniqueName, pseudoName)) return true;
     say("Unable to open file " + sink_->failedName() + " for writing.\n");
     return false;

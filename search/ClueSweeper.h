@@ -83,6 +83,10 @@ template <int W> class ClueSweeper {
     // The random driver: searches a random quarter of the tuples of first
     // clues and estimates the time of the full search. Same statuses.
     int runRandomSearch();
+    // The puzzle files the last search wrote (unique, then pseudo or ""),
+    // both "" before any search opened them.
+    const std::string& uniqueFileName() const { return uniqueFileName_; }
+    const std::string& pseudoFileName() const { return pseudoFileName_; }
 
     // Search steps; the drivers push their fixed clues and start with
     // searchDisjoint (below the MCN) or searchUnhit.
@@ -189,6 +193,8 @@ template <int W> class ClueSweeper {
     int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint
     std::string baseName_;                           // prefix of the puzzle file names
     std::shared_ptr<PuzzleSink> sink_ = std::make_shared<PuzzleSink>(); // shared with the workers
+    std::string uniqueFileName_;                     // named by openPuzzleFiles
+    std::string pseudoFileName_;                     //
     int clueTarget_ = 0;                             // n, clues per candidate
     int solvePercent_ = 100;                         // share of candidates solved, 0..100
     ChosenClue chosen_[81] = {};                     // the clue stack

@@ -1,5 +1,5 @@
 // JSON form of a grid's result. Keys keep one order, so that two runs that
-// found the same write the same bytes apart from "seconds".
+// found the same write the same bytes apart from the times.
 #include "search/GridResult.h"
 
 #include <cmath>
@@ -83,6 +83,7 @@ std::string resultLine(const GridResult& result) {
         record["pseudos"] = result.pseudos;
         // Milliseconds are plenty for a time, and keep the line short.
         record["seconds"] = std::round(result.seconds * 1000.0) / 1000.0;
+        record["cpuSeconds"] = std::round(result.cpuSeconds * 1000.0) / 1000.0;
         record["puzzles"] = result.puzzles;
         record["pseudoPuzzles"] = result.pseudoPuzzles;
     }
@@ -122,6 +123,7 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
         const auto pseudos = integerAt(record, "pseudos", 0, kMostInt64);
         if (!mcn || !setCount || !candidates || !uniques || !pseudos ||
             !record.contains("seconds") || !record.at("seconds").is_number() ||
+            !record.contains("cpuSeconds") || !record.at("cpuSeconds").is_number() ||
             !textsAt(record, "puzzles", result.puzzles) ||
             !textsAt(record, "pseudoPuzzles", result.pseudoPuzzles))
             return std::nullopt;
@@ -131,6 +133,7 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
         result.uniques = *uniques;
         result.pseudos = *pseudos;
         result.seconds = record.at("seconds").get<double>();
+        result.cpuSeconds = record.at("cpuSeconds").get<double>();
         if (result.grid.size() != 81) return std::nullopt;
         if (result.uniques != static_cast<std::int64_t>(result.puzzles.size()) ||
             result.pseudos != static_cast<std::int64_t>(result.pseudoPuzzles.size()))

@@ -37,6 +37,7 @@ struct GridResult {
     std::int64_t uniques = 0;               // unique n-clue puzzles
     std::int64_t pseudos = 0;               // pseudo-(n-1)-puzzles
     double seconds = 0;                     // wall time of the grid: sets and search
+    double cpuSeconds = 0;                  // processor time of the same, all threads
     std::vector<std::string> puzzles;       // the unique puzzles
     std::vector<std::string> pseudoPuzzles; // the pseudo-puzzles
 

@@ -568,7 +568,9 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
             for (;;) {
-                if (stop_.load(std::memory_order_relaxed)) return;
+                if (stop_.load(std::memory_order_relaxed) ||
+                    stopRequested_.load(std::memory_order_relaxed))
+                    return;
                 if (!handedOut_.empty()) {
                     item = handedOut_.back();
                     handedOut_.pop_back();
@@ -661,6 +663,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     for (int i = 0; i < workerCount; ++i)
         outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
     hungry_.store(0);
+    stopRequested_.store(false);
     if (outcome_.consistent) events.finished(outcome_.totals);
     events_ = nullptr;
     return outcome_;

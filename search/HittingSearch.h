@@ -147,6 +147,11 @@ class HittingSearch {
     const SearchTotals& totals() const { return totals_; }
     const SearchOutcome& outcome() const { return outcome_; }
 
+    // From any thread: ends the run() in progress, or the next one when none
+    // is, early. Its workers take no further piece of work, the pieces they
+    // are searching finish, and run() returns the outcome so far.
+    void requestStop() { stopRequested_.store(true, std::memory_order_relaxed); }
+
     // Sees every candidate (its clue cells) before the counter; for tests.
     // With several threads it is called from all of them, one at a time.
     void setCandidateObserver(std::function<void(const CellBits&)> observer) {
@@ -206,6 +211,7 @@ class HittingSearch {
     int idle_ = 0;                                         // workers waiting for work
     std::atomic<int> hungry_{0};                           // idle workers without a piece queued
     std::atomic<bool> stop_{false};                        // a worker failed: stop
+    std::atomic<bool> stopRequested_{false}; // requestStop(): stop; cleared when run() ends
     SearchEvents* events_ = nullptr;
 
     std::mutex eventMutex_;                                        // one event at a time

@@ -102,7 +102,7 @@ std::vector<std::string> recordsWithoutTimes(const std::string& name) {
         std::optional<GridResult> record = parseResultLine(line);
         EXPECT_TRUE(record.has_value()) << line;
         if (!record) continue;
-        record->seconds = 0;
+        record->seconds = record->cpuSeconds = 0;
         records.push_back(resultLine(*record));
     }
     std::sort(records.begin(), records.end());
@@ -132,6 +132,7 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
     result.uniques = 1;
     result.puzzles = {std::string(64, '0') + std::string(17, '1')};
     result.seconds = 1.23456;
+    result.cpuSeconds = 4.5;
     const std::string line = resultLine(result);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const std::optional<GridResult> back = parseResultLine(line);
@@ -140,6 +141,7 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
     EXPECT_EQ(back->candidates, result.candidates);
     EXPECT_EQ(back->puzzles, result.puzzles);
     EXPECT_DOUBLE_EQ(back->seconds, 1.235);
+    EXPECT_DOUBLE_EQ(back->cpuSeconds, 4.5);
     EXPECT_EQ(resultLine(*back), resultLine(parseResultLine(resultLine(*back)).value()));
 
     GridResult skipped;

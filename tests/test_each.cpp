@@ -46,7 +46,7 @@ std::vector<std::string> recordsWithoutTimes(const std::string& name) {
         std::optional<GridResult> record = parseResultLine(line);
         EXPECT_TRUE(record.has_value()) << line;
         if (!record) continue;
-        record->seconds = 0;
+        record->seconds = record->cpuSeconds = 0;
         records.push_back(resultLine(*record));
     }
     std::sort(records.begin(), records.end());
@@ -99,7 +99,7 @@ TEST(EachRun, EveryLineGetsItsRecordAndARerunHasNothingLeft) {
     ASSERT_EQ(linesOf(json.output).size(), 1u) << json.output;
     GridResult single = parseResultLine(linesOf(json.output)[0]).value();
     GridResult fromBatch = grid1;
-    single.seconds = fromBatch.seconds = 0;
+    single.seconds = fromBatch.seconds = single.cpuSeconds = fromBatch.cpuSeconds = 0;
     EXPECT_EQ(resultLine(single), resultLine(fromBatch));
 
     const ProgramResult again = sweeper("Grids.txt 11 -each -dg -pseudos", directory);

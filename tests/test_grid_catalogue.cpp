@@ -82,6 +82,74 @@ TEST(CanonicalBands, AscendingEachItsOwnCanonicalForm) {
     EXPECT_EQ(canonicalBandText(0), "123456789456789123789123456");
 }
 
+// The smallest image of a band over every row order and column order, each
+// relabelled so that its first row reads 123456789.
+std::string bandFormBruteForce(const std::string& band) {
+    constexpr int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    std::string best = "9";
+    char image[27];
+    for (int rowOrder = 0; rowOrder < 6; ++rowOrder) {
+        for (int columnCode = 0; columnCode < 1296; ++columnCode) {
+            int columns[9];
+            int code = columnCode;
+            const int* stacks = orders[code % 6];
+            code /= 6;
+            for (int stack = 0; stack < 3; ++stack, code /= 6)
+                for (int k = 0; k < 3; ++k)
+                    columns[3 * stack + k] = 3 * stacks[stack] + orders[code % 6][k];
+            char label[10] = {};
+            for (int j = 0; j < 9; ++j)
+                label[band[9 * orders[rowOrder][0] + columns[j]] - '0'] =
+                    static_cast<char>('1' + j);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 9; ++j)
+                    image[9 * i + j] = label[band[9 * orders[rowOrder][i] + columns[j]] - '0'];
+            if (best.compare(0, 27, image, 27) > 0) best.assign(image, 27);
+        }
+    }
+    return best;
+}
+
+TEST(CanonicalBands, AgreeWithTheBruteForceMinimumForEverySecondRow) {
+    // Every second row that can follow 123456789 (12,096 of them), with the
+    // third row's boxes in ascending order: every kind of pair of rows comes
+    // up, in every position of the band.
+    std::string band = "123456789" + std::string(18, '0');
+    std::string row = "123456789";
+    int bands = 0;
+    std::set<std::string> forms;
+    do {
+        bool fits = true;
+        for (int column = 0; column < 9 && fits; ++column)
+            for (int k = 3 * (column / 3); k < 3 * (column / 3) + 3; ++k)
+                if (band[k] == row[column]) fits = false;
+        if (!fits) continue;
+        ++bands;
+#if defined(__SANITIZE_ADDRESS__)
+        if (bands % 16 != 0) continue;
+#endif
+        std::copy(row.begin(), row.end(), band.begin() + 9);
+        for (int box = 0; box < 3; ++box) {
+            int at = 18 + 3 * box;
+            for (char digit = '1'; digit <= '9'; ++digit) {
+                bool used = false;
+                for (int k = 3 * box; k < 3 * box + 3; ++k)
+                    if (band[k] == digit || band[9 + k] == digit) used = true;
+                if (!used) band[at++] = digit;
+            }
+        }
+        const std::string form = canonicalBand(band);
+        ASSERT_EQ(form, bandFormBruteForce(band)) << band;
+        ASSERT_FALSE(bandHasSmallerImage(band, form)) << band;
+        ASSERT_FALSE(bandHasSmallerImage(form, form)) << band;
+        forms.insert(form);
+    } while (std::next_permutation(row.begin(), row.end()));
+    EXPECT_EQ(bands, 12096);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(forms.size(), 300u);
+#endif
+}
+
 TEST(CanonicalBands, EveryBandOfRandomGridsIsInTheTable) {
     std::set<std::string> table;
     for (int band = 0; band < kCanonicalBandCount; ++band)

@@ -162,6 +162,34 @@ TEST(CanonicalForm, KnownGridsAndTheirSymmetries) {
     }
 }
 
+TEST(CanonicalPuzzle, SameForEveryImageOfAPuzzleWithItsGrid) {
+    std::mt19937 random(99);
+    const std::vector<std::string> grids = {kMostSymmetricGrid, kExampleGrid, randomGrid(77)};
+    for (const std::string& grid : grids) {
+        std::string puzzle = grid;
+        for (int k = 0; k < 81; ++k)
+            if (random() % 4 != 0) puzzle[k] = '0';
+        const std::string form = canonicalPuzzle(grid, puzzle);
+        for (int m = 0; m < 30; ++m) {
+            const GridSymmetry symmetry = randomSymmetry(random);
+            EXPECT_EQ(
+                canonicalPuzzle(applySymmetry(symmetry, grid), applySymmetry(symmetry, puzzle)),
+                form)
+                << grid;
+        }
+        // Under the grid's own symmetries every image gives the same form,
+        // and it is the smallest of them.
+        for (const GridSymmetry& symmetry : automorphisms(grid)) {
+            const std::string image = applySymmetry(symmetry, puzzle);
+            EXPECT_EQ(canonicalPuzzle(grid, image), form);
+        }
+        // Another puzzle of the grid (one clue more) has another form.
+        std::string other = puzzle;
+        other[static_cast<std::size_t>(other.find('0'))] = grid[other.find('0')];
+        EXPECT_NE(canonicalPuzzle(grid, other), form);
+    }
+}
+
 TEST(CanonicalForm, SymmetricGridsOfThe17ClueList) {
     // The brute-force twin confirms the counts of the first grids with
     // more than one symmetry in the list, in every orientation tried.

@@ -220,6 +220,35 @@ TEST(GridcatCatalogue, CountsOfTheFirstGrids) {
     EXPECT_EQ(gridcat("count 99999 0").output, "automorphisms grids\ntotal 0\n");
 }
 
+TEST(GridcatCatalogue, IndexLinesOfTheLastBands) {
+    // The last three top bands hold one grid between them, with 72
+    // automorphisms; their lines come in band order whatever the threads.
+    const ProgramResult result = gridcat("index -threads 3 413 3");
+    ASSERT_EQ(result.exitStatus, 0);
+    const std::vector<std::string> lines = linesOf(result.output);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "# gridcat catalogue index, top bands 413 .. 415");
+    EXPECT_EQ(lines[2], "# band 413 automorphisms");
+    EXPECT_EQ(lines[4], "# band 414 automorphisms");
+    EXPECT_EQ(lines[6], "# band 415 automorphisms 72:1");
+    for (int band = 413; band <= 415; ++band) {
+        std::istringstream fields(lines[2 * (band - 413) + 1]);
+        std::string word;
+        int number = 0, units = 0;
+        fields >> word >> number >> units;
+        EXPECT_EQ(word, "band");
+        EXPECT_EQ(number, band);
+        EXPECT_EQ(units, static_cast<int>(fourthRows(band).size()));
+        int count = 0, grids = 0, unitGrids = 0;
+        while (fields >> unitGrids) {
+            ++count;
+            grids += unitGrids;
+        }
+        EXPECT_EQ(count, units);
+        EXPECT_EQ(grids, band == 415 ? 1 : 0);
+    }
+}
+
 TEST(GridcatCatalogue, RangesBeyondTheIndexAreRefused) {
     const CatalogueIndex& index = compiledIndex();
     if (index.coveredBands() == kCanonicalBandCount) GTEST_SKIP() << "the index covers everything";

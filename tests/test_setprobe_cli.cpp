@@ -29,7 +29,9 @@ const char* const kUsage =
     "-x -- use Sudoku-X rules (Sudoku-X = diagonal Sudoku)\n"
     "-dg -- use Sudoku-DG rules (DG = disjoint groups)\n"
     "-json -- print one JSON record per grid instead of the report (messages go to\n"
-    "  standard error)\n";
+    "  standard error)\n"
+    "-svg <file> -- write a picture of each grid with its maximum collection of\n"
+    "  disjoint sets to <file> (SVG)\n";
 
 const char* const kBothModes = "Error: cannot use both -p and -mcn simultaneously.\n";
 const char* const kBothRules = "Error: cannot use both -x and -dg simultaneously.\n";

@@ -45,7 +45,9 @@ std::string usageText(const std::string& program) {
            "<base>-<n>-results.jsonl; run again to go on after a stop\n"
            "-json -- write the result as JSON on standard output, messages on standard error\n"
            "-seed <s> -- seed of the random draws of -solve and -random (a run that draws\n"
-           "prints its seed)";
+           "prints its seed)\n"
+           "-svg -- also draw every puzzle found over the grid, in the puzzle file's name\n"
+           "with .svg for .txt";
 }
 
 const char* const kSeedMessage = "Error: the seed must be a whole number from 0 to 2147483646.\n";

@@ -156,30 +156,56 @@ struct UnitTask {
     std::uint64_t take = UINT64_MAX;
 };
 
-// Walks the tasks on the given number of threads; returns the grids of each
-// task by automorphism count.
-std::vector<SymmetryCounts> walkTasks(const std::vector<UnitTask>& tasks, int threads) {
-    std::vector<SymmetryCounts> results(tasks.size());
+// What a parallel walk found: the grids of each task, and all of them by
+// automorphism count.
+struct WalkResult {
+    std::vector<std::uint64_t> gridsPerTask;
+    SymmetryCounts bySymmetries;
+};
+
+// Walks the tasks on the given number of threads. With progress set, a line
+// on standard error tells each further hundredth of the tasks done.
+WalkResult walkTasks(const std::vector<UnitTask>& tasks, int threads, bool progress) {
+    WalkResult result;
+    result.gridsPerTask.assign(tasks.size(), 0);
     std::map<int, std::vector<std::string>> rowsOfBand;
     for (const UnitTask& task : tasks)
         if (!rowsOfBand.count(task.band)) rowsOfBand[task.band] = fourthRows(task.band);
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> next{0}, done{0};
+    std::mutex merge;
+    const auto started = std::chrono::steady_clock::now();
     auto work = [&]() {
+        std::uint64_t counts[649] = {}; // this thread's grids by automorphism count
         for (;;) {
             const std::size_t at = next++;
-            if (at >= tasks.size()) return;
+            if (at >= tasks.size()) break;
             const UnitTask& task = tasks[at];
-            std::uint64_t position = 0;
-            int counts[649] = {};
+            std::uint64_t position = 0, taken = 0;
             walkCatalogueUnit(task.band, rowsOfBand.at(task.band)[task.unit],
                               [&](const char*, int symmetries) {
-                                  if (position >= task.skip) ++counts[symmetries];
+                                  if (position >= task.skip) {
+                                      ++counts[symmetries];
+                                      ++taken;
+                                  }
                                   ++position;
-                                  return position <= task.skip || position - task.skip < task.take;
+                                  return position <= task.skip || taken < task.take;
                               });
-            for (int symmetries = 1; symmetries <= 648; ++symmetries)
-                if (counts[symmetries] != 0) results[at][symmetries] += counts[symmetries];
+            result.gridsPerTask[at] = taken;
+            const std::size_t finished = ++done;
+            if (progress && finished * 100 / tasks.size() != (finished - 1) * 100 / tasks.size()) {
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+                        .count();
+                std::fprintf(stderr,
+                             "gridcat: %zu of %zu units walked, %.0f s, about %.0f s left\n",
+                             finished, tasks.size(), seconds,
+                             seconds * static_cast<double>(tasks.size() - finished) /
+                                 static_cast<double>(finished));
+            }
         }
+        const std::lock_guard<std::mutex> lock(merge);
+        for (int symmetries = 1; symmetries <= 648; ++symmetries)
+            if (counts[symmetries] != 0) result.bySymmetries[symmetries] += counts[symmetries];
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
@@ -187,7 +213,7 @@ std::vector<SymmetryCounts> walkTasks(const std::vector<UnitTask>& tasks, int th
     work();
     for (std::thread& thread : pool)
         thread.join();
-    return results;
+    return result;
 }
 
 void printCounts(const SymmetryCounts& counts) {
@@ -229,11 +255,7 @@ int runCount(const GridcatOptions& options) {
                 tasks.push_back(UnitTask{band, unit, 0, UINT64_MAX});
         }
     }
-    SymmetryCounts total;
-    for (const SymmetryCounts& counts : walkTasks(tasks, options.threads))
-        for (const auto& [symmetries, grids] : counts)
-            total[symmetries] += grids;
-    printCounts(total);
+    printCounts(walkTasks(tasks, options.threads, !options.rangeGiven).bySymmetries);
     return finish(0);
 }
 
@@ -245,25 +267,19 @@ int runIndex(const GridcatOptions& options) {
         std::vector<UnitTask> tasks;
         for (int unit = 0; unit < units; ++unit)
             tasks.push_back(UnitTask{band, unit, 0, UINT64_MAX});
-        const std::vector<SymmetryCounts> results = walkTasks(tasks, options.threads);
-        SymmetryCounts bandTotal;
+        const WalkResult result = walkTasks(tasks, options.threads, false);
         std::string line = "band ";
         line += std::to_string(band);
         line += ' ';
         line += std::to_string(units);
-        for (const SymmetryCounts& counts : results) {
-            std::uint64_t grids = 0;
-            for (const auto& [symmetries, count] : counts) {
-                grids += count;
-                bandTotal[symmetries] += count;
-            }
+        for (const std::uint64_t grids : result.gridsPerTask) {
             line += ' ';
             line += std::to_string(grids);
         }
         std::string summary = "# band ";
         summary += std::to_string(band);
         summary += " automorphisms";
-        for (const auto& [symmetries, count] : bandTotal) {
+        for (const auto& [symmetries, count] : result.bySymmetries) {
             summary += ' ';
             summary += std::to_string(symmetries);
             summary += ':';

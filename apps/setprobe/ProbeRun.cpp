@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/common/GridPicture.h"
 #include "apps/common/Messages.h"
 #include "apps/common/OptionTable.h"
 #include "core/GridFile.h"
@@ -48,6 +49,10 @@ ProgramCommandLine probeCommandLine() {
         {"-json", ArgumentKind::None, 0, 0, "", "",
          "-json -- print one JSON record per grid instead of the report (messages go to\n"
          "  standard error)\n"},
+        {"-svg", ArgumentKind::Text, 0, 0,
+         "Error: must specify name of file for the pictures of the grids.\n", "",
+         "-svg <file> -- write a picture of each grid with its maximum collection of\n"
+         "  disjoint sets to <file> (SVG)\n"},
     };
     return commandLine;
 }
@@ -73,6 +78,8 @@ std::optional<int> applyOption(const GivenOption& given, ProbeOptions& options) 
         options.config.fullUnavoidables = false;
     } else if (name == "-json") {
         options.json = true;
+    } else if (name == "-svg") {
+        options.svgFileName = given.text;
     }
     return std::nullopt;
 }
@@ -134,8 +141,19 @@ void printRecord(std::int64_t line, const char* gridText, const PreparedSets& pr
     std::fflush(stdout);
 }
 
+// The picture of a grid with its chosen collection, titled by its line.
+GridPicture collectionPicture(std::int64_t line, const char* gridText,
+                              const UnavoidableSetList& sets, const std::vector<int>& chosen) {
+    GridPicture picture;
+    picture.grid.assign(gridText, 81);
+    for (int index : chosen)
+        picture.sets.emplace_back(sets[index].cells, sets[index].cells + sets[index].size);
+    picture.title = "Line " + std::to_string(line) + ": MCN " + std::to_string(chosen.size());
+    return picture;
+}
+
 void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& options,
-                bool firstGrid) {
+                bool firstGrid, std::vector<GridPicture>& pictures) {
     PipelineOptions pipeline;
     pipeline.useCacheFile = firstGrid && options.useCacheFile;
     MessageStyle style;
@@ -147,7 +165,10 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
         const PreparedSets prepared =
             prepareUnavoidableSets(gridText, options.gridFileName, options.externalFileName,
                                    options.config, pipeline, messages);
-        printRecord(line, gridText, prepared, chooseDisjointCollection(prepared.sets), options);
+        const std::vector<int> chosen = chooseDisjointCollection(prepared.sets);
+        printRecord(line, gridText, prepared, chosen, options);
+        if (options.svgFileName)
+            pictures.push_back(collectionPicture(line, gridText, prepared.sets, chosen));
         return;
     }
     if (!options.mcnOnly) {
@@ -182,6 +203,7 @@ void reportGrid(std::int64_t line, const char* gridText, const ProbeOptions& opt
     }
 
     const std::vector<int> chosen = chooseDisjointCollection(sets);
+    if (options.svgFileName) pictures.push_back(collectionPicture(line, gridText, sets, chosen));
     if (options.mcnOnly) {
         if (!firstGrid) std::printf(", ");
         std::printf("%d", static_cast<int>(chosen.size()));
@@ -226,11 +248,12 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
     bool noLineRead = true;
     std::int64_t lineNumber = 0;
     std::string line;
+    std::vector<GridPicture> pictures;
     while (readGridLine(gridFile, line)) {
         noLineRead = false;
         ++lineNumber;
         if (!acceptGridLine(line, options.config.rules, messageStream(options))) continue;
-        reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid);
+        reportGrid(lineNumber, line.substr(0, 81).c_str(), options, firstGrid, pictures);
         firstGrid = false;
     }
     if (noLineRead) {
@@ -246,5 +269,11 @@ int runGridLoop(std::FILE* gridFile, const ProbeOptions& options) {
         return 1;
     }
     if (options.mcnOnly && !options.json) endLine();
+    if (options.svgFileName && !writeGridPictureFile(*options.svgFileName, pictures)) {
+        std::fprintf(messageStream(options), "Error: the pictures could not be written to %s.",
+                     options.svgFileName->c_str());
+        endLine(messageStream(options));
+        return 1;
+    }
     return 0;
 }

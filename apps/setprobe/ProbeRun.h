@@ -15,6 +15,7 @@ struct ProbeOptions {
     bool mcnOnly = false;  // -mcn: a comma-separated list of MCNs only
     bool json = false;     // -json: one JSON record per grid on standard output
     std::optional<std::string> externalFileName;
+    std::optional<std::string> svgFileName; // -svg: the pictures of the grids go there
     bool useCacheFile = true; // false when the grids come through a pipe or device
 };
 
@@ -24,5 +25,6 @@ std::optional<int> parseProbeCommandLine(int argc, const char* const* argv, Prob
 
 // Reports every well-formed grid line of `gridFile` (already open) and
 // returns the exit status: 0, or 1 when the file held no line at all or no
-// valid grid ("No valid grid in <file>.").
+// valid grid ("No valid grid in <file>."), or the pictures of -svg could not
+// be written.
 int runGridLoop(std::FILE* gridFile, const ProbeOptions& options);

@@ -74,7 +74,10 @@ ProgramCommandLine sweeperCommandLine(const std::string& program) {
          "Error: must specify the seed of the random draws.\n",
          "Error: the seed must be a whole number from 0 to 2147483646.\n",
          "-seed <s> -- seed of the random draws of -solve and -random (a run that draws\n"
-         "prints its seed)"},
+         "prints its seed)\n"},
+        {"-svg", ArgumentKind::None, 0, 0, "", "",
+         "-svg -- also draw every puzzle found over the grid, in the puzzle file's name\n"
+         "with .svg for .txt"},
     };
     return commandLine;
 }
@@ -116,6 +119,8 @@ std::optional<int> applyOption(const GivenOption& given, SweeperOptions& options
         options.each = true;
     } else if (name == "-json") {
         options.json = true;
+    } else if (name == "-svg") {
+        options.svg = true;
     }
     return std::nullopt;
 }
@@ -151,5 +156,8 @@ std::optional<int> parseSweeperCommandLine(int argc, const char* const* argv,
         (options.firstClues > 0 || options.random || options.branchDepth || options.classic))
         return failWith("Error: -each and -json cannot be used with -firstclues, -random, "
                         "-branches or -classic.\n");
+    // Pictures are drawn from the puzzle files, which those runs do not write.
+    if (options.svg && (options.each || options.json))
+        return failWith("Error: -svg cannot be used with -each or -json.\n");
     return std::nullopt;
 }

@@ -25,6 +25,7 @@ struct SweeperOptions {
     bool classic = false;                        // -classic: the classic search engine
     bool each = false;                           // -each: every grid of the file, results file
     bool json = false;                           // -json: records on standard output
+    bool svg = false;                            // -svg: pictures of the puzzles found
 };
 
 // Reads the arguments into `options`, printing every message.

@@ -187,6 +187,7 @@ int runEach(const SweeperOptions& options, int threads) {
 
 int runJsonSearch(const SweeperOptions& options, int threads) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t processorStart = std::clock();
     GridUnavoidables unavoidables;
     // Standard output carries the record alone: the messages, without the
     // template search's progress characters, go to standard error.
@@ -224,6 +225,7 @@ int runJsonSearch(const SweeperOptions& options, int threads) {
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.cpuSeconds = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     writeRecord(result);
     return 0;
 }

@@ -3,15 +3,19 @@
 // mask, and the program's name is "sweeper" followed by 64 times that.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "apps/common/GridPicture.h"
 #include "apps/common/Messages.h"
 #include "apps/sweeper/CommandLine.h"
 #include "apps/sweeper/EachRun.h"
 #include "core/BaseName.h"
+#include "core/GridLines.h"
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
@@ -45,6 +49,51 @@ int listBranches(const GridUnavoidables& unavoidables, int depth) {
     // Standard output itself failed, so the message cannot go there.
     std::fputs("Error: the branch list could not be written to standard output.\n", stderr);
     return 1;
+}
+
+// -svg: the picture of every puzzle of a puzzle file over its grid, the
+// clues in bold, to the file's name with ".svg" for ".txt" (no picture file
+// for a file without puzzles). True when there is no such file to draw or
+// its pictures were written.
+bool drawPuzzleFile(const std::string& puzzleFileName, const char* gridText) {
+    if (puzzleFileName.empty()) return true;
+    std::FILE* puzzles = std::fopen(puzzleFileName.c_str(), "rb");
+    if (puzzles == nullptr) return true; // nothing was searched
+    std::vector<GridPicture> pictures;
+    std::string line;
+    while (readGridLine(puzzles, line)) {
+        GridPicture picture;
+        picture.grid.assign(gridText, 81);
+        picture.puzzle = line.substr(0, 81);
+        const int clues =
+            81 - static_cast<int>(std::count(picture.puzzle.begin(), picture.puzzle.end(), '0'));
+        picture.title = "Puzzle " + std::to_string(pictures.size() + 1) + ": " +
+                        std::to_string(clues) + " clues";
+        if (!gridPictureProblem(picture).empty()) continue;
+        pictures.push_back(std::move(picture));
+    }
+    std::fclose(puzzles);
+    std::string pictureFileName = puzzleFileName;
+    if (pictureFileName.size() > 4 &&
+        pictureFileName.compare(pictureFileName.size() - 4, 4, ".txt") == 0)
+        pictureFileName.resize(pictureFileName.size() - 4);
+    pictureFileName += ".svg";
+    if (pictures.empty()) {
+        // No picture, and none of an earlier run left to pass for this one's.
+        std::remove(pictureFileName.c_str());
+        std::printf("No puzzle in %s to draw.\n", puzzleFileName.c_str());
+        std::fflush(stdout);
+        return true;
+    }
+    if (!writeGridPictureFile(pictureFileName, pictures)) {
+        std::printf("Error: the pictures could not be written to %s.\n", pictureFileName.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    std::printf("The pictures of the puzzles in %s were written to %s.\n", puzzleFileName.c_str(),
+                pictureFileName.c_str());
+    std::fflush(stdout);
+    return true;
 }
 } // namespace
 
@@ -95,7 +144,12 @@ int runSweeper(const SweeperOptions& options) {
     // the progress lines, at most one a second.
     sweeper.setProgressMode(isatty(STDOUT_FILENO) ? ProgressMode::InPlace : ProgressMode::Paced);
     if (options.randomSeconds) sweeper.setRandomSeconds(*options.randomSeconds);
-    return options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
+    const int status =
+        options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
+    if (!options.svg) return status;
+    const bool drawn = drawPuzzleFile(sweeper.uniqueFileName(), unavoidables.gridText) &&
+                       drawPuzzleFile(sweeper.pseudoFileName(), unavoidables.gridText);
+    return drawn ? status : 1;
 }
 } // namespace
 
