@@ -2,17 +2,22 @@
 // full searches of whole grids, one core each unless -threads says more.
 //
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
-//                [-classic] [-learned <capacity>] [-degree <sets>] [-positions <p,...>]
-//                [-x | -dg] [-uquick]
+//                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
+//                [-degreesets on|off|both] [-below <puzzle> <k>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
 // prints the sets, the MCN, and the search's time, nodes, candidates, counter
-// calls and puzzles (n = +k: each grid's MCN + k); then mean, median and maximum of the processor
-// times. -classic also runs the classic search (sweeper64's: at most 64 additional sets) of each
-// grid right after and prints its processor time and the ratio; use it only where the classic
-// search ends. -degree adds up to that many degree sets (unavoidables/DegreeSets.h) to the bound;
-// -positions searches the branch of those first-clue positions only.
+// calls and puzzles (n = +k: each grid's MCN + k); then mean, median and
+// maximum of the processor times. -classic also runs the classic search
+// (sweeper64's: at most 64 additional sets) of each grid right after and
+// prints its processor time and the ratio; use it only where it ends.
+// -degreesets: the search without degree sets in its bound (off, as the
+// sweeper searches), with them (on), or both side by side, each grid without
+// and then with, and the ratio of the times; a search's time includes its
+// preparation, where the degree sets are found. -below searches only the
+// branch below the first k clues of the puzzle (81 characters, '0' empty),
+// every other cell free.
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,9 +76,8 @@ class CountingEvents : public SearchEvents {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                             "[-threads t] [-classic] [-learned capacity] [-degree sets] "
-                             "[-positions p,...] [-x|-dg] "
-                             "[-uquick]\n");
+                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
+                             "[-uquick] [-degreesets on|off|both] [-below puzzle k]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
     int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
+    std::string degreeMode = "off";
+    std::string below;
+    int belowClues = 0;
     RunSettings::reset();
     RunSettings::setFullUnavoidables(true);
     for (int i = 3; i < argc; ++i) {
@@ -103,6 +110,11 @@ int main(int argc, char** argv) {
                     ++p;
                 if (*p == ',') ++p;
             }
+        } else if (option == "-degreesets" && hasValue)
+            degreeMode = argv[++i];
+        else if (option == "-below" && i + 2 < argc) {
+            below = argv[++i];
+            belowClues = std::atoi(argv[++i]);
         } else if (option == "-degree" && hasValue)
             degreeLimit = std::atoi(argv[++i]);
         else if (option == "-learned" && hasValue)
@@ -117,6 +129,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_engine: unknown option %s\n", option.c_str());
             return 2;
         }
+    }
+
+    if (degreeMode != "on" && degreeMode != "off" && degreeMode != "both") {
+        std::fprintf(stderr, "bench_engine: -degreesets takes on, off or both\n");
+        return 2;
     }
 
     std::ifstream in(gridFile);
@@ -152,63 +169,92 @@ int main(int argc, char** argv) {
         });
         if (!ready) continue;
         const int clueTarget = relative ? unavoidables.mcn + clueCount : clueCount;
-        HittingSearch search;
-        HittingSearchOptions options;
-        options.clueTarget = clueTarget;
-        options.threads = threads;
-        options.rules = RunSettings::ruleSet();
-        if (learned >= 0) options.learnedCapacity = learned;
-        search.prepare(unavoidables, options);
-        double degreeSeconds = 0;
-        if (degreeLimit > 0) {
-            const auto degreeStart = std::chrono::steady_clock::now();
-            UnavoidableSetList list;
-            for (int k = 0; k < unavoidables.setCount; ++k) {
-                UnavoidableSet set;
-                for (int c = 0; c < unavoidables.sets[k].size; ++c)
-                    set.cells[set.size++] = unavoidables.sets[k].cells[c];
-                list.push_back(set);
+        std::vector<bool> modes;
+        if (degreeMode != "on") modes.push_back(false);
+        if (degreeMode != "off") modes.push_back(true);
+        double firstSeconds = 0, lastSeconds = 0;
+        std::int64_t lastUniques = 0;
+        for (std::size_t mode = 0; mode < modes.size(); ++mode) {
+            HittingSearch search;
+            HittingSearchOptions options;
+            options.clueTarget = clueTarget;
+            options.threads = threads;
+            options.rules = RunSettings::ruleSet();
+            if (learned >= 0) options.learnedCapacity = learned;
+            options.degreeSets = modes[mode];
+            const auto start = std::chrono::steady_clock::now();
+            const double startCpu = processorSeconds();
+            search.prepare(unavoidables, options);
+            double degreeSeconds = 0;
+            if (degreeLimit > 0) {
+                const auto degreeStart = std::chrono::steady_clock::now();
+                UnavoidableSetList list;
+                for (int k = 0; k < unavoidables.setCount; ++k) {
+                    UnavoidableSet set;
+                    for (int c = 0; c < unavoidables.sets[k].size; ++c)
+                        set.cells[set.size++] = unavoidables.sets[k].cells[c];
+                    list.push_back(set);
+                }
+                sortAndRemoveDuplicates(list);
+                DegreeSetLimits limits;
+                limits.maxSets = degreeLimit;
+                std::vector<DegreeCells> degreeSets;
+                for (const DegreeSet& found :
+                     findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
+                    DegreeCells cells;
+                    for (int p = 0; p < 81; ++p)
+                        if (found.contains(p)) cells.cells.add(p);
+                    cells.degree = found.degree;
+                    degreeSets.push_back(cells);
+                }
+                degreeSeconds = secondsSince(degreeStart);
+                int byDegree[8] = {}, bySize[82] = {};
+                for (const DegreeCells& d : degreeSets) {
+                    ++byDegree[d.degree < 7 ? d.degree : 7];
+                    ++bySize[d.cells.count()];
+                }
+                std::fprintf(stderr, "degree sets %zu in %.3f s; degrees 2..5: %d %d %d %d; sizes",
+                             degreeSets.size(), degreeSeconds, byDegree[2], byDegree[3],
+                             byDegree[4], byDegree[5]);
+                for (int c = 0; c < 82; ++c)
+                    if (bySize[c]) std::fprintf(stderr, " %d:%d", c, bySize[c]);
+                std::fprintf(stderr, "\n");
+                search.setDegreeSets(degreeSets);
             }
-            sortAndRemoveDuplicates(list);
-            DegreeSetLimits limits;
-            limits.maxSets = degreeLimit;
-            std::vector<DegreeCells> degreeSets;
-            for (const DegreeSet& found :
-                 findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
-                DegreeCells cells;
-                for (int p = 0; p < 81; ++p)
-                    if (found.contains(p)) cells.cells.add(p);
-                cells.degree = found.degree;
-                degreeSets.push_back(cells);
+            CountingEvents events;
+            SearchOutcome outcome;
+            if (below.empty()) {
+                outcome = search.run(positions, events);
+            } else {
+                CellBits clues;
+                for (int p = 0, taken = 0;
+                     p < 81 && p < static_cast<int>(below.size()) && taken < belowClues; ++p)
+                    if (below[static_cast<std::size_t>(p)] != '0') {
+                        clues.add(p);
+                        ++taken;
+                    }
+                search.searchFrom(clues, CellBits::all() - clues, events);
+                outcome.totals = search.totals();
             }
-            degreeSeconds = secondsSince(degreeStart);
-            int byDegree[8] = {}, bySize[82] = {};
-            for (const DegreeCells& d : degreeSets) {
-                ++byDegree[d.degree < 7 ? d.degree : 7];
-                ++bySize[d.cells.count()];
-            }
-            std::fprintf(stderr, "degree sets %zu in %.3f s; degrees 2..5: %d %d %d %d; sizes",
-                         degreeSets.size(), degreeSeconds, byDegree[2], byDegree[3], byDegree[4],
-                         byDegree[5]);
-            for (int c = 0; c < 82; ++c)
-                if (bySize[c]) std::fprintf(stderr, " %d:%d", c, bySize[c]);
-            std::fprintf(stderr, "\n");
-            search.setDegreeSets(degreeSets);
+            const double wall = secondsSince(start);
+            const double seconds = processorSeconds() - startCpu;
+            if (mode + 1 == modes.size()) times.push_back(seconds);
+            if (mode == 0) firstSeconds = seconds;
+            lastSeconds = seconds;
+            lastUniques = outcome.totals.uniques;
+            std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
+                        first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn,
+                        seconds, wall, static_cast<long long>(outcome.totals.nodes),
+                        static_cast<long long>(outcome.totals.candidates),
+                        static_cast<long long>(outcome.totals.counterCalls),
+                        static_cast<long long>(outcome.totals.uniques),
+                        static_cast<long long>(outcome.totals.learnedSets));
+            if (degreeMode == "both")
+                std::printf(mode == 0 ? "  no degree sets"
+                                      : "  degree sets, time %.3f of the search without",
+                            seconds / firstSeconds);
+            if (mode + 1 < modes.size()) std::printf("\n");
         }
-        CountingEvents events;
-        const auto start = std::chrono::steady_clock::now();
-        const double startCpu = processorSeconds();
-        const SearchOutcome outcome = search.run(positions, events);
-        const double wall = secondsSince(start);
-        const double seconds = processorSeconds() - startCpu;
-        times.push_back(seconds);
-        std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
-                    first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn, seconds,
-                    wall, static_cast<long long>(outcome.totals.nodes),
-                    static_cast<long long>(outcome.totals.candidates),
-                    static_cast<long long>(outcome.totals.counterCalls),
-                    static_cast<long long>(outcome.totals.uniques),
-                    static_cast<long long>(outcome.totals.learnedSets));
         if (runClassic) {
             // The classic search of sweeper64 on the same grid, its puzzle
             // files in a scratch directory.
@@ -221,9 +267,9 @@ int main(int argc, char** argv) {
                         classic.runSearch(0);
                 });
                 const double classicSeconds = processorSeconds() - classicStart;
-                std::printf(" %10.3f %7.1f", classicSeconds, classicSeconds / seconds);
-                if (classic.uniquesFound() != outcome.totals.uniques)
-                    std::printf(" PUZZLES DIFFER");
+                std::printf("  classic %.3f s, %.1f times", classicSeconds,
+                            classicSeconds / lastSeconds);
+                if (classic.uniquesFound() != lastUniques) std::printf(" PUZZLES DIFFER");
                 std::filesystem::remove_all(directory);
             }
         }

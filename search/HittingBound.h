@@ -16,6 +16,9 @@
 // other cells for the rest of the branch. The shrunken parts are evaluated
 // again until nothing changes.
 //
+// With degree holders (search/DegreeHolders.h), the family's members of need
+// one may then give way to degree sets that hold their sets and need more.
+//
 // Invariants: nothing is allocated per node; evaluate() changes the live
 // parts in place when the bound is tight, and the family it reports is valid
 // until the next call.
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "search/CellBits.h"
+#include "search/DegreeHolders.h"
 
 // One unhit set at a node: its live cells, their number, and the set's index
 // in the caller's collection.
@@ -59,6 +63,11 @@ struct BoundVerdict {
 class NodeBound {
   public:
     static constexpr int kMostClues = 81;
+
+    // Degree sets that may take the place of family members (null: none),
+    // and the clues of the node the next evaluate() is for.
+    void useDegreeHolders(const DegreeHolders* holders) { degreeHolders_ = holders; }
+    void setClues(const CellBits& clues) { clues_ = clues; }
 
     // Room for `parts` parts in the scratch of the sort.
     void reserve(int parts) { sorted_.resize(static_cast<std::size_t>(parts)); }
@@ -98,7 +107,7 @@ class NodeBound {
         BoundVerdict verdict;
         for (int round = 0;; ++round) {
             verdict.live = live;
-            int need = buildFamily(parts, partCount, degrees, degreeCount, cluesLeft);
+            int need = buildFamily(parts, partCount, degrees, degreeCount, live, cluesLeft);
             // A greedy family is improved where a member can give way to two.
             while (need <= cluesLeft && need >= cluesLeft - 1 && augment(parts, partCount))
                 ++need;
@@ -152,7 +161,7 @@ class NodeBound {
     // Greedy family; returns its total need, stopping early once it passes
     // cluesLeft (the node is cut whatever the rest would add).
     int buildFamily(const LivePart* parts, int partCount, const DegreeNeed* degrees,
-                    int degreeCount, int cluesLeft) {
+                    int degreeCount, const CellBits& live, int cluesLeft) {
         CellBits used;
         int need = 0;
         familyCount_ = 0;
@@ -161,6 +170,11 @@ class NodeBound {
             used |= parts[i].live;
             if (++need > cluesLeft) return need;
             family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
+        }
+        if (degreeHolders_ != nullptr) {
+            need +=
+                degreeHolders_->swapIn(family_, familyCount_, used, clues_, live, cluesLeft - need);
+            if (need > cluesLeft) return need;
         }
         for (int i = 0; i < degreeCount; ++i) {
             if (degrees[i].live.meets(used)) continue;
@@ -225,4 +239,7 @@ class NodeBound {
     std::int8_t memberOf_[128] = {};                  // scratch of augment(): member of a cell
     int candidateCount_[kMostClues + 1];              // scratch of augment(): per member
     int familyCount_ = 0;                             // members in family_
+
+    const DegreeHolders* degreeHolders_ = nullptr; // degree sets for the family, or null
+    CellBits clues_;                               // clues of the node being evaluated
 };

@@ -21,6 +21,7 @@
 #include "core/FastCounter.h"
 #include "search/HittingBound.h"
 #include "search/SearchTimer.h"
+#include "unavoidables/DegreeSets.h"
 #include "unavoidables/UnavoidableSet.h"
 
 namespace {
@@ -29,6 +30,9 @@ struct Inconsistency {
     std::string puzzle;
     int count = 0;
 };
+
+// Thrown from a node when the events ask the search to stop.
+struct Stopped {};
 
 // Pieces handed to an idle worker must be worth the hand-over.
 constexpr int kFewestCluesToHandOut = 4;
@@ -76,6 +80,7 @@ class HittingSearch::Worker {
         familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
+        if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -108,6 +113,7 @@ class HittingSearch::Worker {
             if (sets_[index].meets(frame.clues)) continue;
             list[count].live = sets_[index] & frame.live;
             if (list[count].live.empty()) return;
+            list[count].set = index;
             ++count;
         }
         listCount_[depth] = count;
@@ -157,6 +163,7 @@ class HittingSearch::Worker {
             part.live.low = from[i].live.low & live.low;
             part.live.high = from[i].live.high & live.high;
             if (part.live.empty()) return;
+            part.set = from[i].set;
             ++count;
             if (!part.live.meets(used)) {
                 used |= part.live;
@@ -169,7 +176,7 @@ class HittingSearch::Worker {
 
     void evaluate(int depth) {
         Frame& frame = frames_[depth];
-        ++totals_.nodes;
+        if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
         depth_ = depth;
         const int left = clueTarget_ - depth;
         LivePart* parts = listAt(depth);
@@ -213,6 +220,7 @@ class HittingSearch::Worker {
             bound_.sortByLiveCount(parts, partCount, sorted);
             parts = sorted;
             childList_[depth] = sorted;
+            bound_.setClues(frame.clues);
             const BoundVerdict verdict =
                 bound_.evaluate(parts, partCount, degrees_.data(), degreeCount, frame.live, left);
             if (verdict.cut) return;
@@ -296,6 +304,10 @@ class HittingSearch::Worker {
         if (completions != 1) throw Inconsistency{puzzle_, completions};
         ++totals_.uniques;
         owner_.deliverPuzzle(PuzzleKind::Unique, puzzle_);
+        // A unique puzzle costs its pseudo-puzzle tests besides: where nearly
+        // every leaf is one, 1024 nodes take a second, so the stop is asked
+        // here too (and a line that could not be written stops at once).
+        if (owner_.events_->stopRequested()) throw Stopped{};
         if (pseudos_) testPseudoPuzzles(clues);
     }
 
@@ -335,6 +347,7 @@ class HittingSearch::Worker {
             LivePart& part = childList_[d][listCount_[d]++];
             part.live = cells & frames_[d].live;
             part.count = part.live.count();
+            part.set = slot;
         }
         lastLearned_ = cells;
         ++totals_.learnedSets;
@@ -453,6 +466,16 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     if (progressDepth_ < 0) progressDepth_ = 0;
+    degreeHolders_ = DegreeHolders{};
+    if (options_.degreeSets) {
+        UnavoidableSetList list(static_cast<std::size_t>(setCount));
+        for (int index = 0; index < setCount; ++index) {
+            const SearchSet& set = unavoidables.sets[index];
+            list[index].size = set.size;
+            std::copy(set.cells, set.cells + set.size, list[index].cells);
+        }
+        degreeHolders_.build(sets_, findDegreeSets(gridText_.c_str(), options_.rules, list));
+    }
     error_.clear();
     ready_ = true;
     return true;
@@ -606,6 +629,13 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             --busy_;
             queueChanged_.notify_all();
             return;
+        } catch (const Stopped&) {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            outcome_.stopped = true;
+            stop_.store(true, std::memory_order_relaxed);
+            --busy_;
+            queueChanged_.notify_all();
+            return;
         }
         pieceDone(worker, index, item.branch);
     }
@@ -664,7 +694,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
     hungry_.store(0);
     stopRequested_.store(false);
-    if (outcome_.consistent) events.finished(outcome_.totals);
+    if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);
     events_ = nullptr;
     return outcome_;
 }
@@ -695,6 +725,8 @@ bool HittingSearch::searchItem(const WorkItem& item, SearchEvents& events) {
         outcome_.faultyPuzzle = fault.puzzle;
         outcome_.faultyCount = fault.count;
         consistent = false;
+    } catch (const Stopped&) {
+        outcome_.stopped = true;
     }
     totals_ += worker.totals();
     events_ = nullptr;

@@ -53,6 +53,7 @@
 
 #include "core/RuleSet.h"
 #include "search/CellBits.h"
+#include "search/DegreeHolders.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -87,6 +88,11 @@ class SearchEvents {
     virtual void puzzleFound(PuzzleKind kind, const char* puzzle) = 0;
     virtual void progress(const SearchProgress&) {}
     virtual void finished(const SearchTotals&) {}
+    // Asked by every worker once in 1024 nodes and after each unique puzzle
+    // while the search runs, from any thread and without the event lock, so
+    // it must be cheap and safe to call at once from several: true ends the
+    // search early (outcome.stopped).
+    virtual bool stopRequested() { return false; }
 };
 
 // A cell set that holds at least `degree` clues of every puzzle of the grid.
@@ -103,12 +109,17 @@ struct HittingSearchOptions {
     unsigned seed = 0;      // for the solve-percentage draws
     RuleSet rules = RuleSet::Standard;
     int learnedCapacity = 64; // learned sets kept in the collection (oldest replaced)
+    // Find the grid's degree sets (unavoidables/DegreeSets.h) and let them
+    // take the place of family members in the bound. Only for sets that are
+    // unavoidable sets of the grid: the degrees are proven from them.
+    bool degreeSets = false;
 };
 
 struct SearchOutcome {
     bool consistent = true;   // false: a candidate had no completion (a fault of the program)
     std::string faultyPuzzle; // that candidate, when !consistent
     int faultyCount = 0;      // the count the counter gave for it
+    bool stopped = false;     // the events asked the search to stop before its end
     int workersRan = 1;       // threads that searched
     SearchTotals totals;      // of this run
 };
@@ -187,6 +198,7 @@ class HittingSearch {
     std::vector<CellBits> sets_;             // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
     std::vector<DegreeCells> degreeSets_;    // sets that need several clues
+    DegreeHolders degreeHolders_;            // with options.degreeSets: under the sets they hold
     int mcn_ = 0;
     int progressDepth_ = 0;
     HittingSearchOptions options_;

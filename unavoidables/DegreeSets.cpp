@@ -92,12 +92,25 @@ class DegreeProver {
     // False when the grid is not a completed grid valid under the rules.
     bool gridIsValid() { return counter_.countSolutions(grid_, 2) == 1; }
 
-    // known: sets of the grid; those inside `cells` start the family.
-    void prove(const Cells& cells, const std::vector<Cells>& known, const DegreeSetLimits& limits,
-               DegreeSet& result) {
+    // The unavoidable sets of the grid that proofs start from.
+    void setKnown(const std::vector<Cells>& known) {
+        known_ = known;
+        for (std::vector<int>& list : byLowestCell_)
+            list.clear();
+        for (int i = 0; i < static_cast<int>(known_.size()); ++i)
+            if (!known_[i].empty()) byLowestCell_[lowestOf(known_[i])].push_back(i);
+    }
+
+    // The known sets inside `cells` start the family.
+    void prove(const Cells& cells, const DegreeSetLimits& limits, DegreeSet& result) {
         family_.clear();
-        for (const Cells& set : known)
-            if (!set.empty() && set.within(cells)) family_.push_back(set);
+        // A set inside `cells` has its lowest cell there.
+        for (Cells rest = cells; !rest.empty();) {
+            const int cell = rest.takeLowest();
+            if (cell >= 81) break;
+            for (const int i : byLowestCell_[cell])
+                if (known_[i].within(cells)) family_.push_back(known_[i]);
+        }
         int proven = 0; // every puzzle has at least this many clues in `cells`
         int calls = 0;
         result.exact = false;
@@ -176,9 +189,13 @@ class DegreeProver {
         return false;
     }
 
+    static int lowestOf(Cells set) { return set.takeLowest(); }
+
     FastCounter counter_;
     char grid_[82] = {};
-    std::vector<Cells> family_; // unavoidable sets inside the set under proof
+    std::vector<Cells> known_;          // the grid's sets the proofs start from
+    std::vector<int> byLowestCell_[81]; // indices into known_, by lowest cell
+    std::vector<Cells> family_;         // unavoidable sets inside the set under proof
 };
 
 // Keeps the `keep` first unions in set order, each once.
@@ -200,7 +217,8 @@ void proveDegree(const char* gridText, RuleSet rules, const UnavoidableSetList& 
     known.reserve(sets.size());
     for (const UnavoidableSet& unavoidable : sets)
         known.push_back(cellsOfSet(unavoidable));
-    prover.prove(cellsOfDegreeSet(set), known, limits, set);
+    prover.setKnown(known);
+    prover.prove(cellsOfDegreeSet(set), limits, set);
 }
 
 std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
@@ -260,10 +278,11 @@ std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
     }
     keepFirstUnions(unions, keep);
 
+    prover.setKnown(known);
     result.reserve(unions.size());
     for (const Cells& cells : unions) {
         DegreeSet set = degreeSetOf(cells);
-        prover.prove(cells, known, limits, set);
+        prover.prove(cells, limits, set);
         if (set.degree >= 2) result.push_back(set);
     }
     return result;
