@@ -3,6 +3,8 @@
 // every digit once in each unit.
 #include "core/Grid.h"
 
+#include <algorithm>
+
 #include "core/Geometry.h"
 
 namespace {
@@ -45,4 +47,12 @@ bool isValidCompletedGrid(const char* gridText, RuleSet rules) {
 
 bool isValidCompletedGrid(const int digits[81], RuleSet rules) {
     return holdsCompletedGrid([digits](int p) { return digits[p]; }, rules);
+}
+
+std::optional<Grid> Grid::fromText(std::string_view text, RuleSet rules) {
+    if (text.size() < 81 || !isValidCompletedGrid(text.data(), rules)) return std::nullopt;
+    Grid grid;
+    std::copy(text.begin(), text.begin() + 81, grid.text_);
+    grid.rules_ = rules;
+    return grid;
 }

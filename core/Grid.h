@@ -1,8 +1,13 @@
-// The check that 81 digits form a completed grid under a rule set: every
-// row, column and box holds each digit 1..9 once, and so do both diagonals
-// under Sudoku-X and the nine disjoint groups under Sudoku-DG. One check
-// serves the grid readers, the counters and the finders.
+// Grid: a completed grid with the rule set it is valid under, checked once
+// when it is made; and the check itself, that 81 digits form a completed
+// grid under a rule set: every row, column and box holds each digit 1..9
+// once, and so do both diagonals under Sudoku-X and the nine disjoint
+// groups under Sudoku-DG. One check serves the grid readers, the counters
+// and the finders.
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 #include "core/RuleSet.h"
 
@@ -11,3 +16,23 @@ bool isValidCompletedGrid(const char* gridText, RuleSet rules);
 
 // digits: 81 values, row-major; any value outside 1..9 fails.
 bool isValidCompletedGrid(const int digits[81], RuleSet rules);
+
+// Invariant: text() is 81 digits '1'..'9', row-major, then a NUL, and forms
+// a completed grid under rules().
+class Grid {
+  public:
+    // The grid of the first 81 characters of text, or nothing when there are
+    // fewer or they are no completed grid under the rules.
+    static std::optional<Grid> fromText(std::string_view text, RuleSet rules);
+
+    const char* text() const { return text_; }
+    RuleSet rules() const { return rules_; }
+    // The digit 1..9 at position 0..80.
+    int digit(int position) const { return text_[position] - '0'; }
+
+  private:
+    Grid() = default;
+
+    char text_[82] = {};
+    RuleSet rules_ = RuleSet::Standard;
+};

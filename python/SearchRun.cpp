@@ -154,28 +154,27 @@ class SearchRun {
     SearchRun(const SearchRun&) = delete;
     SearchRun& operator=(const SearchRun&) = delete;
 
-    // Asks the engine to stop and waits for its thread.
+    // Asks the engine to stop, unless its run has already returned, and
+    // waits for its thread. A run asked to stop is never called complete.
     void stop() {
         if (joined_) return;
-        stopped_ = true;
-        engine_.requestStop();
         {
-            py::gil_scoped_release released;
-            thread_.join();
+            const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+            if (!mailbox_.finished) {
+                stopped_ = true;
+                engine_.requestStop();
+            }
         }
-        joined_ = true;
-        timer_.stop();
-        const std::lock_guard<std::mutex> lock(liveRunsMutex);
-        liveRuns.erase(this);
+        joinThread();
     }
 
     // Stops the run without the interpreter: at its exit.
     void stopQuietly() {
-        if (joined_) return;
+        const std::lock_guard<std::mutex> lock(joinMutex_);
+        if (!thread_.joinable()) return;
         stopped_ = true;
         engine_.requestStop();
         thread_.join();
-        joined_ = true;
     }
 
     py::str next() {
@@ -209,16 +208,7 @@ class SearchRun {
             }
             if (puzzle) return py::str(*puzzle);
             if (finished) {
-                if (!joined_) {
-                    py::gil_scoped_release released;
-                    thread_.join();
-                }
-                if (!joined_) {
-                    joined_ = true;
-                    timer_.stop();
-                    const std::lock_guard<std::mutex> lock(liveRunsMutex);
-                    liveRuns.erase(this);
-                }
+                joinThread();
                 if (!mailbox_.failure.empty()) throw std::runtime_error(mailbox_.failure);
                 if (!mailbox_.outcome.consistent)
                     throw std::runtime_error(
@@ -256,6 +246,21 @@ class SearchRun {
     }
 
   private:
+    // Waits for the engine's thread (once, whichever Python thread asks
+    // first) and takes the run off the list of live runs.
+    void joinThread() {
+        {
+            py::gil_scoped_release released;
+            const std::lock_guard<std::mutex> lock(joinMutex_);
+            if (thread_.joinable()) thread_.join();
+        }
+        if (joined_) return;
+        joined_ = true;
+        timer_.stop();
+        const std::lock_guard<std::mutex> lock(liveRunsMutex);
+        liveRuns.erase(this);
+    }
+
     py::dict progressDict(const SearchProgress& progress) const {
         py::dict snapshot;
         snapshot["branches_done"] = progress.branchesDone;
@@ -277,6 +282,7 @@ class SearchRun {
     Mailbox mailbox_;
     SearchTimer timer_;
     std::thread thread_;
+    std::mutex joinMutex_; // one join of thread_
     bool joined_ = false;  // no thread runs (never started, or joined)
     bool stopped_ = false; // stopped before its end
 };

@@ -8,6 +8,7 @@
 // set's order, and completes with X's remaining cells in row-major order.
 #include "search/ClueSweeper.h"
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -228,6 +229,7 @@ template <int W> UnhitSet ClueSweeper<W>::firstUnhitSet() const {
 }
 
 template <int W> void ClueSweeper<W>::searchDisjoint() {
+    stopIfAsked();
     if (chosenCount_ == progressDepth_) reportProgress();
     const int setIndex = chosenCount_;
     // With no clue to spare beyond one per disjoint set, an additional set
@@ -257,6 +259,7 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
     // within the excluded cells, and scanning the store at every node costs
     // more than the cuts save. They cut in the free completion, where the
     // choosable cells shrink with every clue, and at the leaves.
+    pollStop();
     const UnhitSet unhit = firstUnhitSet();
     if (unhit.allHit) {
         if (chosenCount_ == clueTarget_) {
@@ -293,6 +296,9 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
 }
 
 template <int W> void ClueSweeper<W>::completeFree(int start) {
+    // A free completion can hold millions of candidates: a stop is looked
+    // for in it too, not only at the nodes above.
+    pollStop();
     // The free completion chooses only from freeCells[start..].
     if (learnPrunes() && learned_.size() > 0 && learnedSetCuts(freeSuffix_[start])) return;
     if (chosenCount_ == clueTarget_ - 1 && learnPrunes()) {
@@ -397,9 +403,11 @@ template <int W> void ClueSweeper<W>::testCandidate() {
     }
 
     // The enumeration reaches every cell set once, so a unique puzzle is new.
+    // A line that cannot be written ends the search at once: going on would
+    // lose puzzles without a word.
     const FoundPuzzle unique = FoundPuzzle::fromClues(chosen_, clueTarget_, 1);
+    if (!sink_->writeUnique(unique, grid)) throw SearchStopped();
     ++counts_.uniques;
-    sink_->writeUnique(unique, grid);
     if (RunSettings::pseudos()) testPseudoPuzzles(unique);
 }
 
@@ -417,7 +425,9 @@ template <int W> void ClueSweeper<W>::testPseudoPuzzles(const FoundPuzzle& uniqu
             pseudo.completions = 2;
             for (int j = 0; j < unique.clueCount; ++j)
                 if (j != i) pseudo.cells[pseudo.clueCount++] = unique.cells[j];
-            if (sink_->writePseudo(pseudo, unavoidables_->gridText)) ++counts_.pseudos;
+            const PuzzleSink::Written written = sink_->writePseudo(pseudo, unavoidables_->gridText);
+            if (written == PuzzleSink::Written::Failed) throw SearchStopped();
+            if (written == PuzzleSink::Written::New) ++counts_.pseudos;
         }
         work[position] = digit;
     }
@@ -457,14 +467,24 @@ template <int W> void ClueSweeper<W>::runUnderFixedClues() {
         searchUnhit();
 }
 
-template <int W> bool ClueSweeper<W>::openPuzzleFiles(const std::vector<int>& fixedCells) {
-    const std::string uniqueName = puzzleFileName(baseName_, clueTarget_, false, fixedCells);
-    const std::string pseudoName =
-        RunSettings::pseudos() ? puzzleFileName(baseName_, clueTarget_, true, fixedCells) : "";
-    uniqueFileName_ = uniqueName;
-    pseudoFileName_ = pseudoName;
-    if (sink_->open(uniqueName, pseudoName)) return true;
-    say("Unable to open file " + sink_->failedName() + " for writing.\n");
+template <int W>
+typename ClueSweeper<W>::OutputNames ClueSweeper<W>::outputNames(const std::vector<int>& fixedCells,
+                                                                 bool random) const {
+    const RuleSet rules = RunSettings::ruleSet();
+    const bool sample = random || solvePercent_ < 100;
+    OutputNames names;
+    names.unique = puzzleFileName(baseName_, clueTarget_, false, fixedCells, rules, sample);
+    names.pseudo = puzzleFileName(baseName_, clueTarget_, true, fixedCells, rules, sample);
+    names.withPseudos = RunSettings::pseudos();
+    names.summary = summaryFileName(baseName_, clueTarget_, fixedCells, rules, sample);
+    return names;
+}
+
+template <int W> bool ClueSweeper<W>::openPuzzleFiles(const OutputNames& names) {
+    uniqueFileName_ = names.unique;
+    pseudoFileName_ = names.withPseudos ? names.pseudo : "";
+    if (sink_->open(names.unique, names.withPseudos ? names.pseudo : "")) return true;
+    say(sink_->openFailure());
     return false;
 }
 
@@ -472,14 +492,96 @@ template <int W> void ClueSweeper<W>::closePuzzleFiles() {
     sink_->close();
 }
 
-template <int W> bool ClueSweeper<W>::reportWriteFailures() const {
-    bool written = true;
-    for (const PuzzleFile* file : {&sink_->uniqueFile(), &sink_->pseudoFile()})
-        if (file->failed()) {
-            say("Unable to open file " + file->name() + " for writing.\n");
-            written = false;
-        }
-    return written;
+namespace {
+
+// The last component of a path: summaries name the files beside them.
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string signalName(int signalNumber) {
+    if (signalNumber == SIGINT) return "SIGINT";
+    if (signalNumber == SIGTERM) return "SIGTERM";
+    return "signal " + std::to_string(signalNumber);
+}
+
+} // namespace
+
+template <int W>
+SearchSummary ClueSweeper<W>::summaryOf(const OutputNames& names,
+                                        const std::vector<int>& fixedCells, bool random,
+                                        bool complete, const std::string& stopReason) const {
+    SearchSummary summary;
+    summary.gridText.assign(unavoidables_->gridText, 81);
+    summary.rules = RunSettings::ruleSet();
+    summary.clueTarget = clueTarget_;
+    summary.solvePercent = solvePercent_;
+    summary.pseudos = RunSettings::pseudos();
+    summary.random = random;
+    summary.quickSets = !RunSettings::fullUnavoidables();
+    summary.externalSets = externalSetFileName_;
+    summary.learn = learn_;
+    summary.threads = workersRan_;
+    summary.branch = fixedCells;
+    for (std::size_t i = 0; i < fixedCells.size(); ++i) {
+        const SearchSet& set = sets_[i];
+        summary.branchSets.emplace_back(set.cells, set.cells + set.size);
+    }
+    summary.counts.generated = counts_.generated;
+    summary.counts.uniques = sink_->uniqueFile().lineCount();
+    summary.counts.pseudos = names.withPseudos ? sink_->pseudoFile().lineCount() : 0;
+    summary.seconds = static_cast<double>(searchTimer_.seconds());
+    summary.uniqueFile = fileNameOf(complete ? names.unique : names.unique + ".partial");
+    if (names.withPseudos)
+        summary.pseudoFile = fileNameOf(complete ? names.pseudo : names.pseudo + ".partial");
+    summary.complete = complete;
+    summary.stopReason = stopReason;
+    return summary;
+}
+
+template <int W>
+bool ClueSweeper<W>::commitOutput(const OutputNames& names, const std::vector<int>& fixedCells,
+                                  bool random) {
+    std::string error;
+    const std::string text = summaryJson(summaryOf(names, fixedCells, random, true, ""));
+    if (sink_->commit(names.summary, text, error)) {
+        closePuzzleFiles();
+        return true;
+    }
+    say("Error: " + error + ".\n");
+    return false;
+}
+
+template <int W>
+int ClueSweeper<W>::endIncomplete(SearchEnd end, const OutputNames& names,
+                                  const std::vector<int>& fixedCells, bool random) {
+    const std::string writeFailure = sink_->writeFailure();
+    std::string reason;
+    if (!writeFailure.empty()) {
+        say(writeFailure);
+        reason = "a puzzle file could not be written";
+    } else if (end == SearchEnd::Inconsistent) {
+        reason = "the search found an inconsistency";
+    } else if (StopRequest::requested()) {
+        reason = "stopped by " + signalName(StopRequest::signalNumber());
+    } else {
+        reason = "its files could not be put in place";
+    }
+    // Nothing of an incomplete search is drawn (-svg): its lines are partial.
+    uniqueFileName_.clear();
+    pseudoFileName_.clear();
+    std::string error;
+    const bool recorded = sink_->recordIncomplete(
+        names.summary, summaryJson(summaryOf(names, fixedCells, random, false, reason)), error);
+    closePuzzleFiles();
+    if (!recorded) say("Error: " + error + ".\n");
+    const SearchCounts found{counts_.generated, sink_->uniqueFile().lineCount(),
+                             sink_->pseudoFile().lineCount()};
+    say(incompleteReport(static_cast<long long>(searchTimer_.seconds()), reason,
+                         names.unique + ".partial", names.pseudo + ".partial", found,
+                         RunSettings::pseudos(), recorded ? names.summary : ""));
+    return 1;
 }
 
 template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input) {
@@ -541,25 +643,36 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     for (int i = fixedCount; i < progressDepth_; ++i)
         progressTotal_ *= sets_[i].size;
 
-    if (!openPuzzleFiles(fixedCells)) return 1;
+    const OutputNames names = outputNames(fixedCells, false);
+    if (!openPuzzleFiles(names)) return 1;
 
     searchTimer_.start();
-    bool consistent = true;
+    SearchEnd end = SearchEnd::Complete;
+    workersRan_ = 1;
     if (engine_ == SearchEngine::Hitting) {
-        consistent = HittingBridge<W>::runSearch(*this);
+        const bool consistent = HittingBridge<W>::runSearch(*this);
+        end = !consistent                  ? SearchEnd::Inconsistent
+              : hitting_->outcome().stopped ? SearchEnd::Stopped
+                                            : SearchEnd::Complete;
     } else if (threadCount_ > 1 && progressTotal_ > 1) {
-        consistent = SearchWorkers<W>(*this).run(threadCount_);
+        SearchWorkers<W> workers(*this);
+        const bool consistent = workers.run(threadCount_);
+        end = !consistent        ? SearchEnd::Inconsistent
+              : workers.stopped() ? SearchEnd::Stopped
+                                  : SearchEnd::Complete;
     } else {
         try {
             runUnderFixedClues();
         } catch (const SearchInconsistency&) {
-            consistent = false;
+            end = SearchEnd::Inconsistent;
+        } catch (const SearchStopped&) {
+            end = SearchEnd::Stopped;
         }
     }
     searchTimer_.stop();
     progress_.finish();
-    closePuzzleFiles();
-    if (!consistent) return 1;
+    if (end != SearchEnd::Complete || !commitOutput(names, fixedCells, false))
+        return endIncomplete(end, names, fixedCells, false);
 
     if (reportWorkers_)
         sayf("The search ran on %d worker thread%s.\n", workersRan_, workersRan_ == 1 ? "" : "s");
@@ -578,9 +691,9 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     say("\n");
     say(resultMessages(fixedCount > 0, solvePercent_, clueTarget_, counts_));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
-         puzzleFileName(baseName_, clueTarget_, false, fixedCells).c_str(),
-         puzzleFileName(baseName_, clueTarget_, true, fixedCells).c_str());
-    return reportWriteFailures() ? 0 : 1;
+         names.unique.c_str(), names.pseudo.c_str());
+    say(totalsLine(counts_, RunSettings::pseudos(), names.summary));
+    return 0;
 }
 
 template <int W> int ClueSweeper<W>::runRandomSearch() {
@@ -606,13 +719,16 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
         tupleCount *= sets_[i].size;
     VisitedTuples visited(tupleCount);
 
-    if (!openPuzzleFiles({})) return 1;
+    const OutputNames names = outputNames({}, true);
+    if (!openPuzzleFiles(names)) return 1;
 
     searchTimer_.start();
-    bool consistent = true;
+    workersRan_ = 1;
+    SearchEnd end = SearchEnd::Complete;
     bool timeUp = false; // -random <seconds>: the time bound was reached
     try {
         while (4 * visited.count() < tupleCount && !timeUp) {
+            stopIfAsked();
             resetBranch();
             // Mixed radix, set 0 the most significant digit.
             std::int64_t tuple = 0;
@@ -625,6 +741,8 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
             if (visited.contains(tuple)) continue;
             if (engine_ == SearchEngine::Hitting) {
                 if (!HittingBridge<W>::searchBranch(*this)) throw SearchInconsistency();
+                // A tuple the engine left half-way is not done: the stop goes on here.
+                if (hitting_->outcome().stopped) throw SearchStopped();
             } else {
                 runUnderFixedClues();
             }
@@ -648,12 +766,14 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
                             status, statisticsText());
         }
     } catch (const SearchInconsistency&) {
-        consistent = false;
+        end = SearchEnd::Inconsistent;
+    } catch (const SearchStopped&) {
+        end = SearchEnd::Stopped;
     }
     progress_.finish();
     resetBranch();
-    closePuzzleFiles();
-    if (!consistent) return 1;
+    if (end != SearchEnd::Complete || !commitOutput(names, {}, true))
+        return endIncomplete(end, names, {}, true);
 
     if (timeUp)
         sayf("\nStopped after the time limit of %d seconds, having searched %.3f%% of tuples "
@@ -666,9 +786,9 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
             formatDuration(static_cast<long long>(searchTimer_.seconds())) + ".\n");
     if (learn_) say(learnedPruningLine(learnPrunes()));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
-         puzzleFileName(baseName_, clueTarget_, false, {}).c_str(),
-         puzzleFileName(baseName_, clueTarget_, true, {}).c_str());
-    return reportWriteFailures() ? 0 : 1;
+         names.unique.c_str(), names.pseudo.c_str());
+    say(totalsLine(counts_, RunSettings::pseudos(), names.summary));
+    return 0;
 }
 
 template class ClueSweeper<1>;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -30,7 +31,9 @@
 #include "search/ProgressPrinter.h"
 #include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
+#include "search/SearchSummary.h"
 #include "search/SearchTimer.h"
+#include "search/StopRequest.h"
 #include "unavoidables/GridUnavoidables.h"
 
 // Thrown from the leaf test when a candidate taken from a valid grid has no
@@ -39,6 +42,14 @@
 class SearchInconsistency : public std::runtime_error {
   public:
     SearchInconsistency() : std::runtime_error("search inconsistency") {}
+};
+
+// Thrown from the search when it must end before its end: a stop was
+// requested (StopRequest) or a puzzle line could not be written. The drivers
+// catch it and end the run as an incomplete search with status 1.
+class SearchStopped : public std::runtime_error {
+  public:
+    SearchStopped() : std::runtime_error("search stopped") {}
 };
 
 // The first unhit additional set; setIndex is meaningful only when !allHit.
@@ -77,8 +88,12 @@ template <int W> class ClueSweeper {
 
     // The exhaustive driver; firstClues > 0 asks for that many first clues on
     // `input`. Returns the exit status: 0, or 1 when a puzzle file cannot be
-    // created or written, the clue answers end or are not numbers, the search
-    // found an inconsistency, or the object has already run.
+    // created or written, another run holds it, the clue answers end or are
+    // not numbers, the search found an inconsistency or was stopped
+    // (StopRequest), or the object has already run. A search that ends
+    // complete renames its partial puzzle files to their names and writes a
+    // complete summary beside them; one that ends early leaves the partial
+    // files and writes a summary that says it is not complete.
     int runSearch(int firstClues, std::FILE* input = stdin);
     // The random driver: searches a random quarter of the tuples of first
     // clues and estimates the time of the full search. Same statuses.
@@ -133,6 +148,10 @@ template <int W> class ClueSweeper {
     // a sampled search draws once per generated candidate.
     void setLearn(bool on) { learn_ = on; }
     bool learnPrunes() const { return learn_ && solvePercent_ == 100; }
+    // The -unav file, recorded in the summary.
+    void setExternalSetFileName(std::optional<std::string> name) {
+        externalSetFileName_ = std::move(name);
+    }
     void setLearnedSetObserver(LearnedSetObserver observer) {
         learnedObserver_ = std::move(observer);
     }
@@ -177,11 +196,36 @@ template <int W> class ClueSweeper {
     bool learnedSetCuts(const CellSet& choosable);
     void testPseudoPuzzles(const FoundPuzzle& unique);
     void runUnderFixedClues();
-    // Opens the puzzle files; false (after the message) when one cannot be created.
-    bool openPuzzleFiles(const std::vector<int>& fixedCells);
+    // Ends the search early when a stop was requested or a write failed.
+    void stopIfAsked() const {
+        if (StopRequest::requested() || sink_->failed()) throw SearchStopped();
+    }
+    // The same for the hot steps, which test one flag first.
+    void pollStop() const {
+        if (StopRequest::pending()) stopIfAsked();
+    }
+
+    // How a driver's search ended.
+    enum class SearchEnd { Complete, Stopped, Inconsistent };
+    // The names of one run's output files.
+    struct OutputNames {
+        std::string unique, pseudo, summary;
+        bool withPseudos = false; // the pseudo file is written (-pseudos)
+    };
+    OutputNames outputNames(const std::vector<int>& fixedCells, bool random) const;
+    // Opens the puzzle files; false (after the message) when one cannot be
+    // created or another run holds it.
+    bool openPuzzleFiles(const OutputNames& names);
     void closePuzzleFiles();
-    // After the report: names each file a write to which failed; false if any.
-    bool reportWriteFailures() const;
+    // The summary of this run; the counts of found puzzles are the files' lines.
+    SearchSummary summaryOf(const OutputNames& names, const std::vector<int>& fixedCells,
+                            bool random, bool complete, const std::string& stopReason) const;
+    // Puts a complete search's files in place; false after printing why not.
+    bool commitOutput(const OutputNames& names, const std::vector<int>& fixedCells, bool random);
+    // Ends a search that stopped early: the summary that says so, the partial
+    // files closed, the report of an incomplete search. Returns the status, 1.
+    int endIncomplete(SearchEnd end, const OutputNames& names, const std::vector<int>& fixedCells,
+                      bool random);
     // The solver statistics that follow a progress report under -stats
     // (empty without it), in the form of the progress mode.
     std::string statisticsText() const;
@@ -227,6 +271,7 @@ template <int W> class ClueSweeper {
     bool reportWorkers_ = false;           // the report names workersRan
     ProgressPrinter progress_;             // pace and form of the progress reports
     int randomSeconds_ = 0;                // time bound of the random driver, 0 = none
+    std::optional<std::string> externalSetFileName_; // -unav, for the summary
 
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "search/RunSettings.h"
+#include "search/StopRequest.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ template <int W> class SweeperEvents : public SearchEvents {
     SweeperEvents(PuzzleSink& sink, const char* gridText, const SearchTimer& searchTimer,
                   ProgressPrinter& printer)
         : sink_(sink), gridText_(gridText), searchTimer_(searchTimer), printer_(printer) {}
+
+    // A signal's stop request, or a puzzle line that could not be written,
+    // ends the search: the driver then reports it incomplete.
+    bool stopRequested() override { return StopRequest::requested() || sink_.failed(); }
 
     void puzzleFound(PuzzleKind kind, const char* puzzle) override {
         if (kind == PuzzleKind::Unique)

@@ -31,6 +31,9 @@ struct Inconsistency {
     int count = 0;
 };
 
+// Thrown from a node when the events ask the search to stop.
+struct Stopped {};
+
 // Pieces handed to an idle worker must be worth the hand-over.
 constexpr int kFewestCluesToHandOut = 4;
 constexpr int kMostWorkers = 1024;
@@ -173,7 +176,7 @@ class HittingSearch::Worker {
 
     void evaluate(int depth) {
         Frame& frame = frames_[depth];
-        ++totals_.nodes;
+        if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
         depth_ = depth;
         const int left = clueTarget_ - depth;
         LivePart* parts = listAt(depth);
@@ -301,6 +304,10 @@ class HittingSearch::Worker {
         if (completions != 1) throw Inconsistency{puzzle_, completions};
         ++totals_.uniques;
         owner_.deliverPuzzle(PuzzleKind::Unique, puzzle_);
+        // A unique puzzle costs its pseudo-puzzle tests besides: where nearly
+        // every leaf is one, 1024 nodes take a second, so the stop is asked
+        // here too (and a line that could not be written stops at once).
+        if (owner_.events_->stopRequested()) throw Stopped{};
         if (pseudos_) testPseudoPuzzles(clues);
     }
 
@@ -622,6 +629,13 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             --busy_;
             queueChanged_.notify_all();
             return;
+        } catch (const Stopped&) {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            outcome_.stopped = true;
+            stop_.store(true, std::memory_order_relaxed);
+            --busy_;
+            queueChanged_.notify_all();
+            return;
         }
         pieceDone(worker, index, item.branch);
     }
@@ -680,7 +694,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
     hungry_.store(0);
     stopRequested_.store(false);
-    if (outcome_.consistent) events.finished(outcome_.totals);
+    if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);
     events_ = nullptr;
     return outcome_;
 }
@@ -711,6 +725,8 @@ bool HittingSearch::searchItem(const WorkItem& item, SearchEvents& events) {
         outcome_.faultyPuzzle = fault.puzzle;
         outcome_.faultyCount = fault.count;
         consistent = false;
+    } catch (const Stopped&) {
+        outcome_.stopped = true;
     }
     totals_ += worker.totals();
     events_ = nullptr;

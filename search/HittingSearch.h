@@ -88,6 +88,11 @@ class SearchEvents {
     virtual void puzzleFound(PuzzleKind kind, const char* puzzle) = 0;
     virtual void progress(const SearchProgress&) {}
     virtual void finished(const SearchTotals&) {}
+    // Asked by every worker once in 1024 nodes and after each unique puzzle
+    // while the search runs, from any thread and without the event lock, so
+    // it must be cheap and safe to call at once from several: true ends the
+    // search early (outcome.stopped).
+    virtual bool stopRequested() { return false; }
 };
 
 // A cell set that holds at least `degree` clues of every puzzle of the grid.
@@ -114,6 +119,7 @@ struct SearchOutcome {
     bool consistent = true;   // false: a candidate had no completion (a fault of the program)
     std::string faultyPuzzle; // that candidate, when !consistent
     int faultyCount = 0;      // the count the counter gave for it
+    bool stopped = false;     // the events asked the search to stop before its end
     int workersRan = 1;       // threads that searched
     SearchTotals totals;      // of this run
 };

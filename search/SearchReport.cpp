@@ -25,18 +25,37 @@ long long wide(std::int64_t value) {
 
 } // namespace
 
+namespace {
+
+// The clue, sample and rule parts that end every output file name.
+std::string nameEnding(const std::vector<int>& fixedCells, RuleSet rules, bool sample,
+                       const char* extension) {
+    std::string ending;
+    for (int cell : fixedCells) {
+        ending.push_back('-');
+        ending.append(std::to_string(cell));
+    }
+    if (sample) ending.append("-sample");
+    if (rules == RuleSet::X) ending.append(".x");
+    if (rules == RuleSet::DG) ending.append(".dg");
+    return ending + extension;
+}
+
+} // namespace
+
 std::string puzzleFileName(const std::string& baseName, int clueTarget, bool pseudo,
-                           const std::vector<int>& fixedCells) {
+                           const std::vector<int>& fixedCells, RuleSet rules, bool sample) {
     std::string name = baseName;
     name.append(pseudo ? "-pseudo-" : "-");
     name.append(std::to_string(pseudo ? clueTarget - 1 : clueTarget));
     name.append("-puzzles");
-    for (int cell : fixedCells) {
-        name.push_back('-');
-        name.append(std::to_string(cell));
-    }
-    name.append(".txt");
-    return name;
+    return name + nameEnding(fixedCells, rules, sample, ".txt");
+}
+
+std::string summaryFileName(const std::string& baseName, int clueTarget,
+                            const std::vector<int>& fixedCells, RuleSet rules, bool sample) {
+    return baseName + "-" + std::to_string(clueTarget) + "-summary" +
+           nameEnding(fixedCells, rules, sample, ".json");
 }
 
 std::string progressLine(std::int64_t done, std::int64_t total, const SearchCounts& counts,
@@ -164,4 +183,33 @@ std::string resultMessages(bool branch, int solvePercent, int clueTarget,
     return none + format("No pseudo-%d-puzzle exists for this grid in this branch (but only "
                          "solved %d%% of\npuzzles).\n",
                          n - 1, percent);
+}
+
+namespace {
+
+std::string totalsText(const SearchCounts& counts, bool withPseudos) {
+    std::string text = std::to_string(wide(counts.generated)) + " candidates, " +
+                       std::to_string(wide(counts.uniques)) + " unique puzzles";
+    if (withPseudos) text += ", " + std::to_string(wide(counts.pseudos)) + " pseudo-puzzles";
+    return text;
+}
+
+} // namespace
+
+std::string totalsLine(const SearchCounts& counts, bool withPseudos, const std::string& summaryName) {
+    return "Totals: " + totalsText(counts, withPseudos) + "; summary in " + summaryName + ".\n";
+}
+
+std::string incompleteReport(long long seconds, const std::string& reason,
+                             const std::string& uniquePartial, const std::string& pseudoPartial,
+                             const SearchCounts& counts, bool withPseudos,
+                             const std::string& summaryName) {
+    std::string text = "\nStopped.  Total computation time was " + formatDuration(seconds) + ".\n";
+    text += "The search is incomplete (" + reason + "); the puzzles found so far are in\n";
+    text += uniquePartial;
+    if (withPseudos) text += " respectively " + pseudoPartial;
+    text += ".\nTotals so far: " + totalsText(counts, withPseudos);
+    text += summaryName.empty() ? "; no summary was written.\n"
+                                : "; summary in " + summaryName + " (not complete).\n";
+    return text;
 }

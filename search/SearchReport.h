@@ -1,17 +1,28 @@
-// The texts the clue search prints: puzzle file names, the progress lines of
-// both drivers, the solver statistics line and the result messages of the
-// final report. Pure functions of their arguments, so the drivers only print
-// what these return. Counts are 64-bit; they print as plain decimals.
+// The texts the clue search prints: puzzle and summary file names, the
+// progress lines of both drivers, the solver statistics line and the result
+// messages and totals of the final report. Pure functions of their
+// arguments, so the drivers only print what these return. Counts are 64-bit;
+// they print as plain decimals.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/RuleSet.h"
+
 // baseName + "-" + n + "-puzzles" (or "-pseudo-" + (n - 1) + "-puzzles"),
-// one "-" + code per fixed first clue in order of entry, then ".txt".
+// one "-" + code per fixed first clue in order of entry, "-sample" for a run
+// that cannot find every puzzle (-solve below 100, -random), ".x" or ".dg"
+// under those rules, then ".txt". So a sample or a run under other rules
+// never writes over the file of a full search.
 std::string puzzleFileName(const std::string& baseName, int clueTarget, bool pseudo,
-                           const std::vector<int>& fixedCells);
+                           const std::vector<int>& fixedCells, RuleSet rules = RuleSet::Standard,
+                           bool sample = false);
+// The summary beside those files: baseName + "-" + n + "-summary", the same
+// clue, sample and rule parts, then ".json".
+std::string summaryFileName(const std::string& baseName, int clueTarget,
+                            const std::vector<int>& fixedCells, RuleSet rules, bool sample);
 
 // The counts the progress lines and reports print.
 struct SearchCounts {
@@ -40,3 +51,15 @@ std::string learnedPruningLine(bool pruned);
 // of fixed first clues or the full search), solve percentage and counts.
 std::string resultMessages(bool branch, int solvePercent, int clueTarget,
                            const SearchCounts& counts);
+
+// The last line of a finished search's report: the run's totals (the
+// pseudo-puzzles only when they were sought) and where its summary is.
+std::string totalsLine(const SearchCounts& counts, bool withPseudos, const std::string& summaryName);
+
+// The report of a search that stopped before its end: the time, why it is
+// incomplete, the partial files that hold what was found, and the totals so
+// far with the summary's name ("" when no summary could be written).
+std::string incompleteReport(long long seconds, const std::string& reason,
+                             const std::string& uniquePartial, const std::string& pseudoPartial,
+                             const SearchCounts& counts, bool withPseudos,
+                             const std::string& summaryName);

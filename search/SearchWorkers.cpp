@@ -46,10 +46,13 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
     }
     if (threads.empty()) {
         // Not even one thread: the calling thread searches as a single one would.
+        owner.workersRan_ = 1;
         try {
             owner.runUnderFixedClues();
         } catch (const SearchInconsistency&) {
             return false;
+        } catch (const SearchStopped&) {
+            stopped_ = true;
         }
         return true;
     }
@@ -83,6 +86,7 @@ template <int W> void SearchWorkers<W>::work(ClueSweeper<W>& worker, Published& 
     const typename ClueSweeper<W>::Mask baseHit = worker.hitMask_;
     const CellSet baseExcluded = worker.excludedCells_;
     bool consistent = true;
+    bool stopped = false;
     try {
         while (!stop_.load(std::memory_order_relaxed)) {
             const std::int64_t branch = nextBranch_.fetch_add(1, std::memory_order_relaxed);
@@ -105,9 +109,18 @@ template <int W> void SearchWorkers<W>::work(ClueSweeper<W>& worker, Published& 
     } catch (const SearchInconsistency&) {
         consistent = false;
         stop_.store(true, std::memory_order_relaxed);
+    } catch (const SearchStopped&) {
+        stopped = true;
+        stop_.store(true, std::memory_order_relaxed);
     }
     const std::lock_guard<std::mutex> lock(mutex_);
+    // A branch left half-way still counts what it found, so the totals of a
+    // stopped search match the lines in its files.
+    published.counts = worker.counts_;
+    published.puzzlesSolved = worker.puzzlesSolved_;
+    published.solverSeconds = worker.solverTimer_.seconds();
     if (!consistent) failed_ = true;
+    if (stopped) stopped_ = true;
     --running_;
     changed_.notify_one();
 }

@@ -32,6 +32,9 @@ template <int W> class SearchWorkers {
     // there are branches). False when a worker met an inconsistency; its
     // message has been printed and the others stop after their branch.
     bool run(int threadCount);
+    // True when the search stopped early (SearchStopped in a worker): the
+    // other workers stop too, and the counts are those of the work done.
+    bool stopped() const { return stopped_; }
 
   private:
     // What a worker has done so far, as of the last branch it finished.
@@ -60,6 +63,7 @@ template <int W> class SearchWorkers {
     std::int64_t finished_ = 0;               // branches finished
     int running_ = 0;                         // workers not yet ended
     bool failed_ = false;                     // some worker met an inconsistency
+    bool stopped_ = false;                    // some worker was stopped
 };
 
 extern template class SearchWorkers<1>;

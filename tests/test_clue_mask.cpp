@@ -168,8 +168,9 @@ TEST(FoundPuzzle, LineHoldsTheGridDigitsAtTheClues) {
     const std::string directory = makeTempDirectory();
     ChosenClue clues[2] = {{0, 0, 99}, {0, 0, 12}};
     PuzzleFile file;
-    ASSERT_TRUE(file.open(directory + "/p.txt"));
-    file.write(FoundPuzzle::fromClues(clues, 2, 1), kExampleGrid);
+    ASSERT_EQ(file.open(directory + "/p.txt"), PuzzleFile::Opened::Yes);
+    EXPECT_TRUE(file.write(FoundPuzzle::fromClues(clues, 2, 1), kExampleGrid));
+    EXPECT_TRUE(file.finish());
     file.close();
     EXPECT_FALSE(file.failed());
     std::string expected(81, '0');
@@ -181,14 +182,22 @@ TEST(FoundPuzzle, LineHoldsTheGridDigitsAtTheClues) {
 
 TEST(PuzzleFile, FailuresAreReported) {
     PuzzleFile missing;
-    EXPECT_FALSE(missing.open("/nonexistent-directory/p.txt"));
-    missing.write(FoundPuzzle{}, kExampleGrid); // nothing open: no crash
+    EXPECT_EQ(missing.open("/nonexistent-directory/p.txt"), PuzzleFile::Opened::CannotCreate);
+    EXPECT_EQ(missing.error(), "No such file or directory");
+    EXPECT_FALSE(missing.write(FoundPuzzle{}, kExampleGrid)); // nothing open: no crash
     if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string directory = makeTempDirectory();
+    std::filesystem::create_symlink("/dev/full", directory + "/p.txt.partial");
     PuzzleFile full;
-    ASSERT_TRUE(full.open("/dev/full"));
+    ASSERT_EQ(full.open(directory + "/p.txt"), PuzzleFile::Opened::Yes);
     EXPECT_FALSE(full.failed());
-    full.write(FoundPuzzle{}, kExampleGrid);
+    EXPECT_FALSE(full.write(FoundPuzzle{}, kExampleGrid));
     EXPECT_TRUE(full.failed());
+    EXPECT_EQ(full.error(), "No space left on device");
+    EXPECT_FALSE(full.finish());
+    full.close();
+    EXPECT_FALSE(fileExists(directory + "/p.txt"));
+    std::filesystem::remove_all(directory);
 }
 
 TEST(VisitedTuples, DenseAndSparseFormsAgree) {

@@ -1,9 +1,13 @@
 // The two drivers and the texts they print: result messages, progress,
 // estimate and statistics lines, puzzle file names, the first-clue prompts
-// with their failures, unusable puzzle files, a second run, and branch runs
-// that together give the puzzles of the full search.
+// with their failures, unusable or locked puzzle files, a failed write, a
+// stop request, the summary and the renaming of a complete search, a second
+// run, and branch runs that together give the puzzles of the full search.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +20,11 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
+#include "search/PuzzleFile.h"
 #include "search/RunSettings.h"
 #include "search/SearchReport.h"
+#include "search/SearchSummary.h"
+#include "search/StopRequest.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +57,12 @@ DriverRun runDriver(const GridUnavoidables& unavoidables, const std::string& bas
 std::string closing(const std::string& uniqueName, const std::string& pseudoName) {
     return "\nAny puzzles or pseudo-puzzles found were saved to\n" + uniqueName + " respectively " +
            pseudoName + ".\n";
+}
+
+// The line after the closing message, without pseudo-puzzles.
+std::string totals(long long candidates, long long uniques, const std::string& summaryName) {
+    return "Totals: " + std::to_string(candidates) + " candidates, " + std::to_string(uniques) +
+           " unique puzzles; summary in " + summaryName + ".\n";
 }
 
 class Drivers : public testing::Test {
@@ -170,9 +183,13 @@ TEST_F(Drivers, PromptsRepeatUntilAValidClueAndNameTheBranch) {
               "22\n\n"
               "Total number of puzzles to be solved in this branch (puzzles were only\n"
               "generated): 1.\n" +
-                  closing(base_ + "-2-puzzles-12-22.txt", base_ + "-pseudo-1-puzzles-12-22.txt"));
-    EXPECT_TRUE(fileExists(base_ + "-2-puzzles-12-22.txt"));
-    EXPECT_FALSE(fileExists(base_ + "-pseudo-1-puzzles-12-22.txt"));
+                  closing(base_ + "-2-puzzles-12-22-sample.txt",
+                          base_ + "-pseudo-1-puzzles-12-22-sample.txt") +
+                  totals(1, 0, base_ + "-2-summary-12-22-sample.json"));
+    // A counting run cannot find every puzzle: its files are named a sample.
+    EXPECT_TRUE(fileExists(base_ + "-2-puzzles-12-22-sample.txt"));
+    EXPECT_FALSE(fileExists(base_ + "-2-puzzles-12-22-sample.txt.partial"));
+    EXPECT_FALSE(fileExists(base_ + "-pseudo-1-puzzles-12-22-sample.txt"));
 }
 
 TEST_F(Drivers, FirstClueCountBeyondTheMcnOrBelowOne) {
@@ -198,12 +215,12 @@ TEST_F(Drivers, FirstClueCountBeyondTheMcnOrBelowOne) {
                                     "...\n",
                                     0),
                   0u);
-        EXPECT_NE(
-            full.output.find("A full search was done (all puzzles were enumerated).\n\n"
-                             "Total number of puzzles to be solved (puzzles were only "
-                             "generated): 81.\n" +
-                             closing(base_ + "-2-puzzles.txt", base_ + "-pseudo-1-puzzles.txt")),
-            std::string::npos);
+        EXPECT_NE(full.output.find("A full search was done (all puzzles were enumerated).\n\n"
+                                   "Total number of puzzles to be solved (puzzles were only "
+                                   "generated): 81.\n" +
+                                   closing(base_ + "-2-puzzles-sample.txt",
+                                           base_ + "-pseudo-1-puzzles-sample.txt")),
+                  std::string::npos);
     }
 }
 
@@ -269,7 +286,9 @@ TEST_F(Drivers, PuzzleFilesThatCannotBeCreatedOrWritten) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.output, "Beginning search for a 17 now, solving 100% of puzzles ...\n"
                               "Unable to open file " +
-                                  directory_ + "/none/g-17-puzzles.txt for writing.\n");
+                                  directory_ +
+                                  "/none/g-17-puzzles.txt.partial for writing (No such file or "
+                                  "directory).\n");
 
     RunSettings::setPseudos(true);
     const DriverRun noPseudo =
@@ -278,15 +297,171 @@ TEST_F(Drivers, PuzzleFilesThatCannotBeCreatedOrWritten) {
     EXPECT_EQ(noPseudo.output.find("Finished"), std::string::npos);
     RunSettings::setPseudos(false);
 
+    // A write that fails stops the search at once: the file keeps its
+    // whole lines under the partial name, the summary says why.
     if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full to fill";
-    ASSERT_EQ(symlink("/dev/full", (base_ + "-17-puzzles.txt").c_str()), 0);
+    const std::string partial = base_ + "-17-puzzles.txt.partial";
+    ASSERT_EQ(symlink("/dev/full", partial.c_str()), 0);
     const DriverRun full = runDriver(unavoidables, base_, 17, 100, 0, "");
     EXPECT_EQ(full.status, 1);
-    const std::string tail = "There are 1 17-puzzles for this grid (all puzzles were solved).\n" +
-                             closing(base_ + "-17-puzzles.txt", base_ + "-pseudo-16-puzzles.txt") +
-                             "Unable to open file " + base_ + "-17-puzzles.txt for writing.\n";
+    const std::string tail = "Error: could not write to " + partial +
+                             " (No space left on device).\n\nStopped.  Total computation time "
+                             "was 0d 00h 00m.\nThe search is incomplete (a puzzle file could not "
+                             "be written); the puzzles found so far are in\n" +
+                             partial +
+                             ".\nTotals so far: 1 candidates, 0 unique puzzles; summary in " +
+                             base_ + "-17-summary.json (not complete).\n";
     EXPECT_EQ(full.output.substr(full.output.size() - std::min(full.output.size(), tail.size())),
-              tail);
+              tail)
+        << full.output;
+    EXPECT_EQ(full.output.find("Finished"), std::string::npos);
+    EXPECT_FALSE(fileExists(base_ + "-17-puzzles.txt"));
+    const std::string summary = readTextFile(base_ + "-17-summary.json");
+    EXPECT_NE(summary.find("  \"uniqueFile\": \"g-17-puzzles.txt.partial\",\n"), std::string::npos);
+    EXPECT_NE(summary.find("  \"stopReason\": \"a puzzle file could not be written\",\n"),
+              std::string::npos);
+    EXPECT_NE(summary.find("  \"complete\": false\n"), std::string::npos) << summary;
+}
+
+TEST_F(Drivers, ACompleteSearchRenamesItsFilesAndWritesItsSummary) {
+    const std::string grid = solvePuzzle(kPublic17);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
+    RunSettings::setPseudos(true);
+    // A partial file left by a killed run is started afresh.
+    writeTextFile(base_ + "-17-puzzles.txt.partial", "torn lin");
+    const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string ending =
+        closing(base_ + "-17-puzzles.txt", base_ + "-pseudo-16-puzzles.txt") +
+        "Totals: 1 candidates, 1 unique puzzles, 0 pseudo-puzzles; summary "
+        "in " +
+        base_ + "-17-summary.json.\n";
+    ASSERT_GE(run.output.size(), ending.size());
+    EXPECT_EQ(run.output.substr(run.output.size() - ending.size()), ending);
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt"), std::string(kPublic17) + "\n");
+    EXPECT_EQ(readTextFile(base_ + "-pseudo-16-puzzles.txt"), "");
+    EXPECT_FALSE(fileExists(base_ + "-17-puzzles.txt.partial"));
+    EXPECT_FALSE(fileExists(base_ + "-17-summary.json.tmp"));
+    const std::string summary = readTextFile(base_ + "-17-summary.json");
+    EXPECT_EQ(summary.substr(0, 12), "{\n  \"grid\": ");
+    for (const std::string& member :
+         {"  \"grid\": \"" + grid + "\",\n", std::string("  \"rules\": \"standard\",\n"),
+          std::string("  \"n\": 17,\n"),
+          std::string("  \"options\": {\"solve\": 100, \"pseudos\": true, \"random\": false, "
+                      "\"uquick\": true, \"unav\": null, \"learn\": false, \"threads\": 1},\n"),
+          std::string("  \"branch\": [],\n"), std::string("  \"branchSets\": [],\n"),
+          std::string("  \"candidates\": 1,\n"), std::string("  \"uniques\": 1,\n"),
+          std::string("  \"pseudos\": 0,\n"),
+          std::string("  \"uniqueFile\": \"g-17-puzzles.txt\",\n"),
+          std::string("  \"pseudoFile\": \"g-pseudo-16-puzzles.txt\",\n"),
+          std::string("  \"stopReason\": null,\n"), std::string("  \"complete\": true\n}\n")})
+        EXPECT_NE(summary.find(member), std::string::npos) << member << summary;
+}
+
+TEST(SearchSummary, IsJsonWithOneMemberALine) {
+    // Any file name survives the escapes; every member is on a line of its own.
+    SearchSummary summary;
+    summary.gridText = kExampleGrid;
+    summary.rules = RuleSet::DG;
+    summary.clueTarget = 17;
+    summary.externalSets = std::string("a \"quoted\" \\ name\twith\x01controls");
+    summary.branch = {11, 23};
+    summary.branchSets = {{11, 12}, {23, 45, 67}};
+    summary.counts = {6000000000LL, 38, 145};
+    summary.seconds = 1.5;
+    summary.uniqueFile = "g-17-puzzles-11-23.dg.txt";
+    summary.stopReason = "stopped by SIGTERM";
+    const std::string text = summaryJson(summary);
+    const nlohmann::json json = nlohmann::json::parse(text);
+    EXPECT_EQ(json["grid"], kExampleGrid);
+    EXPECT_EQ(json["rules"], "dg");
+    EXPECT_EQ(json["n"], 17);
+    EXPECT_EQ(json["options"]["unav"], *summary.externalSets);
+    EXPECT_EQ(json["options"]["solve"], 100);
+    EXPECT_EQ(json["branch"], nlohmann::json::array({11, 23}));
+    EXPECT_EQ(json["branchSets"][1], nlohmann::json::array({23, 45, 67}));
+    EXPECT_EQ(json["candidates"], 6000000000LL);
+    EXPECT_EQ(json["pseudoFile"], nullptr);
+    EXPECT_EQ(json["complete"], false);
+    EXPECT_EQ(json.size(), 14u);
+    EXPECT_EQ(linesOf(text).size(), json.size() + 2);
+}
+
+TEST_F(Drivers, OutputNamesKeepSamplesAndOtherRulesApart) {
+    // A full search's files stay as they are under a sample run (-solve
+    // below 100, -random) and a run under other rules; each writes its own.
+    const std::string grid = solvePuzzle(kPublic17);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
+    ASSERT_EQ(runDriver(unavoidables, base_, 17, 100, 0, "").status, 0);
+    const std::string fullFile = readTextFile(base_ + "-17-puzzles.txt");
+    const std::string fullSummary = readTextFile(base_ + "-17-summary.json");
+    ASSERT_EQ(fullFile, std::string(kPublic17) + "\n");
+
+    EXPECT_EQ(runDriver(unavoidables, base_, 17, 0, 0, "").status, 0);
+    EXPECT_EQ(runDriver(unavoidables, base_, 17, 100, 0, "", true).status, 0);
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles-sample.txt"), std::string(kPublic17) + "\n");
+    EXPECT_NE(readTextFile(base_ + "-17-summary-sample.json").find("\"random\": true"),
+              std::string::npos);
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt"), fullFile);
+    EXPECT_EQ(readTextFile(base_ + "-17-summary.json"), fullSummary);
+
+    EXPECT_EQ(puzzleFileName("g", 17, false, {}, RuleSet::X, false), "g-17-puzzles.x.txt");
+    EXPECT_EQ(puzzleFileName("g", 17, true, {11, 23}, RuleSet::DG, true),
+              "g-pseudo-16-puzzles-11-23-sample.dg.txt");
+    EXPECT_EQ(summaryFileName("g", 17, {11, 23}, RuleSet::DG, false), "g-17-summary-11-23.dg.json");
+    EXPECT_EQ(summaryFileName("g", 17, {}, RuleSet::Standard, true), "g-17-summary-sample.json");
+}
+
+TEST_F(Drivers, ASecondRunOnTheSameFilesIsRefused) {
+    // The first run holds the lock on its partial file while it searches.
+    const std::string grid = solvePuzzle(kPublic17);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
+    PuzzleFile first;
+    ASSERT_EQ(first.open(base_ + "-17-puzzles.txt"), PuzzleFile::Opened::Yes);
+    ASSERT_TRUE(first.write(FoundPuzzle::fromPuzzleText(kPublic17, 1), grid.c_str()));
+    const DriverRun second = runDriver(unavoidables, base_, 17, 100, 0, "");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.output, "Beginning search for a 17 now, solving 100% of puzzles ...\n"
+                             "Error: another run is writing " +
+                                 base_ +
+                                 "-17-puzzles.txt.partial (the same grid file, n and options); "
+                                 "this run stops.\n");
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt.partial"), std::string(kPublic17) + "\n");
+    EXPECT_FALSE(fileExists(base_ + "-17-summary.json"));
+    first.close();
+    EXPECT_EQ(runDriver(unavoidables, base_, 17, 100, 0, "").status, 0);
+}
+
+TEST_F(Drivers, AStopRequestEndsTheSearchAsIncomplete) {
+    // Asked to stop before the search starts: it stops at its first node.
+    const std::string grid = solvePuzzle(kPublic17);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
+    for (const bool random : {false, true}) {
+        StopRequest::request(SIGTERM);
+        const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "", random);
+        StopRequest::clear();
+        EXPECT_EQ(run.status, 1);
+        const std::string name = base_ + (random ? "-17-puzzles-sample.txt" : "-17-puzzles.txt");
+        const std::string summaryName =
+            base_ + (random ? "-17-summary-sample.json" : "-17-summary.json");
+        EXPECT_NE(run.output.find("\nStopped.  Total computation time was 0d 00h 00m.\nThe search "
+                                  "is incomplete (stopped by SIGTERM); the puzzles found so far "
+                                  "are in\n" +
+                                  name +
+                                  ".partial.\nTotals so far: 0 candidates, 0 unique "
+                                  "puzzles; summary in " +
+                                  summaryName + " (not complete).\n"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fileExists(name));
+        EXPECT_TRUE(fileExists(name + ".partial"));
+        EXPECT_NE(readTextFile(summaryName).find("\"stopReason\": \"stopped by SIGTERM\""),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Drivers, ASecondRunIsRefused) {
@@ -353,7 +528,8 @@ TEST_F(Drivers, RandomSearchOfOneTupleOrAQuarter) {
               "   0 uniques found; ET for full search: 0d 00h 00m\n"
               "\nFinished searching 25% of tuples randomly.\nTotal computation time was 0d 00h "
               "00m.\n" +
-                  closing(base_ + "-1-puzzles.txt", base_ + "-pseudo-0-puzzles.txt"));
+                  closing(base_ + "-1-puzzles-sample.txt", base_ + "-pseudo-0-puzzles-sample.txt") +
+                  totals(81, 0, base_ + "-1-summary-sample.json"));
 
     // A first set of 4 cells: exactly one of its four tuples is searched.
     RunSettings::setStats(true);
@@ -374,7 +550,7 @@ TEST_F(Drivers, RandomSearchWritesThePuzzlesItFinds) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
     RunSettings::setPseudos(true);
-    writeTextFile(base_ + "-17-puzzles.txt", "stale\n");
+    writeTextFile(base_ + "-17-puzzles.txt", "a full search's file\n");
     const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "", true);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("Beginning a random search for a 17 now, solving 100% of puzzles "
@@ -382,6 +558,7 @@ TEST_F(Drivers, RandomSearchWritesThePuzzlesItFinds) {
                                "uniques, 0 pseudos found; ET for full search: ",
                                0),
               0u);
-    EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt"), std::string(kPublic17) + "\n");
-    EXPECT_TRUE(fileExists(base_ + "-pseudo-16-puzzles.txt"));
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles-sample.txt"), std::string(kPublic17) + "\n");
+    EXPECT_TRUE(fileExists(base_ + "-pseudo-16-puzzles-sample.txt"));
+    EXPECT_EQ(readTextFile(base_ + "-17-puzzles.txt"), "a full search's file\n");
 }

@@ -114,11 +114,18 @@ EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::stri
 }
 
 // The report from the line after "Finished." on: the result messages and the
-// file names, the same for both engines (the time may differ).
+// file names, the same for both engines (the time may differ, and so may the
+// candidate count of the totals line: the engines cut different branches).
 std::string reportOf(const std::string& output) {
     const std::size_t finished = output.find("\nFinished.");
     if (finished == std::string::npos) return "(no report)\n" + output;
-    return output.substr(output.find('\n', finished + 1) + 1);
+    std::string report = output.substr(output.find('\n', finished + 1) + 1);
+    const std::size_t totals = report.find("\nTotals: ");
+    if (totals != std::string::npos) {
+        const std::size_t digits = totals + 9;
+        report.replace(digits, report.find(' ', digits) - digits, "<count>");
+    }
+    return report;
 }
 
 std::string puzzleOfList(int index, std::string& solution) {

@@ -94,6 +94,33 @@ TEST(GridRuleCheck, VariantRules) {
     EXPECT_EQ(isValidCompletedGrid(example.c_str(), RuleSet::DG), false);
 }
 
+// The digit check and the integer check agree, and a Grid is made only from
+// what passes the check under its rules.
+TEST(GridRuleCheck, DigitsAndGridValues) {
+    for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
+        const std::string grid = randomGridFor(rules, 9);
+        std::string clash = grid;
+        std::swap(clash[0], clash[1]); // two columns now repeat a digit
+        for (const std::string& text : {grid, clash, std::string(kExampleGrid)}) {
+            int digits[81];
+            for (int p = 0; p < 81; ++p)
+                digits[p] = text[p] - '0';
+            const bool valid = isValidCompletedGrid(text.c_str(), rules);
+            EXPECT_EQ(isValidCompletedGrid(digits, rules), valid) << text;
+            const std::optional<Grid> made = Grid::fromText(text + "trailing", rules);
+            ASSERT_EQ(made.has_value(), valid) << text;
+            if (!valid) continue;
+            EXPECT_EQ(std::string(made->text()), text);
+            EXPECT_EQ(made->rules(), rules);
+            EXPECT_EQ(made->digit(80), text[80] - '0');
+        }
+        EXPECT_TRUE(isValidCompletedGrid(grid.c_str(), rules));
+        EXPECT_FALSE(Grid::fromText(grid.substr(0, 80), rules).has_value());
+    }
+    int outOfRange[81] = {};
+    EXPECT_FALSE(isValidCompletedGrid(outOfRange, RuleSet::Standard));
+}
+
 TEST(GridBaseName, Table) {
     const std::pair<const char*, const char*> cases[] = {
         {"Data/Grid7.TXT", "Data/grid7"},

@@ -47,10 +47,12 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
         sweeper.setLeafFilter(false);
         run.status = sweeper.runSearch(0);
     });
-    const std::string n = std::to_string(clueTarget);
-    run.uniqueLines = linesOf(readTextFile(directory + "/grid-" + n + "-puzzles.txt"));
-    run.pseudoLines = linesOf(readTextFile(directory + "/grid-pseudo-" +
-                                           std::to_string(clueTarget - 1) + "-puzzles.txt"));
+    const std::string base = directory + "/grid";
+    const bool sample = solvePercent < 100;
+    run.uniqueLines = linesOf(
+        readTextFile(puzzleFileName(base, clueTarget, false, {}, RuleSet::Standard, sample)));
+    run.pseudoLines = linesOf(
+        readTextFile(puzzleFileName(base, clueTarget, true, {}, RuleSet::Standard, sample)));
     run.generated = sweeper.puzzlesGenerated();
     run.solved = sweeper.puzzlesSolved();
     run.uniques = sweeper.uniquesFound();

@@ -207,14 +207,16 @@ class Learning : public testing::TestWithParam<Case> {
         EXPECT_LE(n, 22);
         outcome.generated = sweeper.puzzlesGenerated();
         outcome.solved = sweeper.puzzlesSolved();
-        std::string suffix;
+        std::vector<int> fixedCells;
         for (const std::string& answer : linesOf(answers))
-            suffix += "-" + answer;
+            fixedCells.push_back(std::stoi(answer));
+        const RuleSet rules = RunSettings::ruleSet();
+        const bool sample = c.solvePercent < 100;
         outcome.uniques =
-            linesOf(readTextFile(base + "-" + std::to_string(n) + "-puzzles" + suffix + ".txt"));
+            linesOf(readTextFile(puzzleFileName(base, n, false, fixedCells, rules, sample)));
         if (c.pseudos)
-            outcome.pseudos = linesOf(readTextFile(base + "-pseudo-" + std::to_string(n - 1) +
-                                                   "-puzzles" + suffix + ".txt"));
+            outcome.pseudos =
+                linesOf(readTextFile(puzzleFileName(base, n, true, fixedCells, rules, sample)));
         std::sort(outcome.uniques.begin(), outcome.uniques.end());
         std::sort(outcome.pseudos.begin(), outcome.pseudos.end());
         return outcome;

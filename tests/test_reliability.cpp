@@ -1,8 +1,10 @@
 // The programs under faults: a search stopped by a signal leaves only
-// complete, valid puzzle lines behind; puzzle output on a full device ends
-// the run with the failure message and status 1; a cache write killed half-way
-// leaves the earlier cache file exactly as it was; a line without end (a
-// binary file, a device) does not fill the memory of the readers.
+// complete, valid puzzle lines behind, with a summary that says so when the
+// signal can be caught; a second run of the same search refuses at once;
+// puzzle output on a full device, over a file size limit or on a full disk
+// ends the run at once with the failure message, whole lines and status 1; a cache write killed
+// half-way leaves the earlier cache file exactly as it was; a line without end (a binary file, a
+// device) does not fill the memory of the readers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -98,6 +101,46 @@ std::size_t lineCount(const std::string& path) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// Runs the program in `directory` as `ulimit -f` would, with files limited
+// to `limitBytes`; its output goes to a pipe, which the limit does not bound.
+ProgramResult runWithFileSizeLimit(const std::string& directory,
+                                   const std::vector<std::string>& arguments, rlim_t limitBytes) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ProgramResult result;
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{limitBytes, limitBytes};
+        const int null = open("/dev/null", O_RDONLY);
+        if (chdir(directory.c_str()) != 0 || null < 0 || dup2(null, 0) < 0 ||
+            dup2(pipeEnds[1], 1) < 0 || setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+        close(pipeEnds[0]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, static_cast<std::size_t>(count));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+// Waits (at most ten minutes) until the file holds `count` lines.
+void waitForLines(const std::string& path, std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 600s;
+    while (lineCount(path) < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+}
+
 using Reliability = FreshDirectoryTest;
 
 } // namespace
@@ -105,33 +148,79 @@ using Reliability = FreshDirectoryTest;
 TEST_F(Reliability, ASearchStoppedBySignalLeavesOnlyCompletePuzzleLines) {
     // Thirty clues of the sample grid: unique puzzles and pseudo-puzzles are
     // found and written many times a second, so the stop lands among writes.
+    // SIGINT and SIGTERM stop the search cleanly: status 1 and a summary that
+    // says it is not complete. SIGKILL cannot be caught: no summary. Either
+    // way the lines stay in the partial files and no file gets its final name.
     const std::string grid = kExampleGrid;
-    for (const int signal : {SIGTERM, SIGKILL}) {
-        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+    for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
         const std::string directory = directory_ + "/" + std::to_string(signal);
         std::filesystem::create_directory(directory);
         writeTextFile(directory + "/grid.txt", grid + "\n");
         const std::string uniques = directory + "/grid-30-puzzles.txt";
         const std::string pseudos = directory + "/grid-pseudo-29-puzzles.txt";
+        const std::string summary = directory + "/grid-30-summary.json";
 
         const pid_t pid = startProgram(
             directory, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick", "-pseudos"});
         ASSERT_GT(pid, 0);
-        const auto deadline = std::chrono::steady_clock::now() + 600s;
-        while (lineCount(uniques) < 20 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
+        waitForLines(uniques + ".partial", 20);
         const int status = stopProgram(pid, signal);
-        // Killed while searching, not ended on its own.
-        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-
+        if (signal == SIGKILL) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+            EXPECT_FALSE(fileExists(summary));
+        } else {
+            // Stopped while searching, not ended on its own.
+            ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            const std::string text = readTextFile(summary);
+            EXPECT_NE(text.find(std::string("  \"stopReason\": \"stopped by ") +
+                                (signal == SIGINT ? "SIGINT" : "SIGTERM") + "\",\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("  \"complete\": false\n"), std::string::npos);
+            EXPECT_NE(text.find("  \"uniques\": " +
+                                std::to_string(lineCount(uniques + ".partial")) + ",\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("  \"pseudos\": " +
+                                std::to_string(lineCount(pseudos + ".partial")) + ",\n"),
+                      std::string::npos);
+        }
         for (const auto& [path, clues, completions] :
              {std::tuple{uniques, 30, 1}, std::tuple{pseudos, 29, 2}}) {
-            const std::string text = readTextFile(path);
+            EXPECT_FALSE(fileExists(path));
+            const std::string text = readTextFile(path + ".partial");
             EXPECT_TRUE(text.empty() || text.back() == '\n') << path;
             expectPuzzleLines(linesOf(text), grid, clues, completions);
         }
-        EXPECT_GE(lineCount(uniques), 20u);
+        EXPECT_GE(lineCount(uniques + ".partial"), 20u);
     }
+}
+
+TEST_F(Reliability, ASecondRunOnTheSameFilesRefusesAtOnce) {
+    // Two runs of one search: the second finds the first's lock and ends
+    // without touching its file; the first goes on writing.
+    writeTextFile(directory_ + "/grid.txt", std::string(kExampleGrid) + "\n");
+    const std::string partial = directory_ + "/grid-30-puzzles.txt.partial";
+    const pid_t first =
+        startProgram(directory_, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick"});
+    ASSERT_GT(first, 0);
+    waitForLines(partial, 5);
+    const ProgramResult second =
+        runProgram(binaryPath("sweeper64") + " grid.txt 30 -uquick", "", directory_);
+    EXPECT_EQ(second.exitStatus, 1);
+    EXPECT_NE(second.output.find("Error: another run is writing grid-30-puzzles.txt.partial (the "
+                                 "same grid file, n and options); this run stops.\n"),
+              std::string::npos)
+        << second.output;
+    const std::size_t before = lineCount(partial);
+    waitForLines(partial, before + 5);
+    stopProgram(first, SIGTERM);
+    const std::string text = readTextFile(partial);
+    EXPECT_TRUE(text.empty() || text.back() == '\n');
+    expectPuzzleLines(linesOf(text), kExampleGrid, 30, 1);
+    EXPECT_GE(lineCount(partial), before);
 }
 
 TEST_F(Reliability, PuzzleOutputOnAFullDeviceEndsWithTheFailure) {
@@ -160,17 +249,72 @@ TEST_F(Reliability, PuzzleOutputOnAFullDeviceEndsWithTheFailure) {
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     const std::string name = "grid17-17-puzzles" + suffix + ".txt";
     ASSERT_EQ(readTextFile(directory_ + "/" + name), std::string(kPublic17) + "\n");
+    const std::string summary = "grid17-17-summary" + suffix + ".json";
+    EXPECT_NE(readTextFile(directory_ + "/" + summary).find("  \"complete\": true\n"),
+              std::string::npos);
 
-    std::filesystem::remove(directory_ + "/" + name);
-    std::filesystem::create_symlink("/dev/full", directory_ + "/" + name);
+    // The same branch again with its partial file on a full device: the
+    // finished file of the run before stays as it was.
+    std::filesystem::create_symlink("/dev/full", directory_ + "/" + name + ".partial");
     const ProgramResult full = runProgram(command, answers, directory_);
     EXPECT_EQ(full.exitStatus, 1);
-    std::string tail = "There are 1 17-puzzles in this branch (all puzzles were solved).\n"
-                       "\nAny puzzles or pseudo-puzzles found were saved to\n";
-    tail += name + " respectively grid17-pseudo-16-puzzles" + suffix + ".txt.\n";
-    tail += "Unable to open file " + name + " for writing.\n";
-    ASSERT_GE(full.output.size(), tail.size()) << full.output;
-    EXPECT_EQ(full.output.substr(full.output.size() - tail.size()), tail);
+    const std::string failure =
+        "Error: could not write to " + name + ".partial (No space left on device).\n";
+    std::string tail = "The search is incomplete (a puzzle file could not be written); the "
+                       "puzzles found so far are in\n" +
+                       name + ".partial.\nTotals so far: ";
+    const std::string totals =
+        " candidates, 0 unique puzzles; summary in " + summary + " (not complete).\n";
+    EXPECT_NE(full.output.find(failure), std::string::npos) << full.output;
+    ASSERT_GE(full.output.size(), totals.size()) << full.output;
+    EXPECT_NE(full.output.find(tail), std::string::npos) << full.output;
+    EXPECT_EQ(full.output.substr(full.output.size() - totals.size()), totals);
+    EXPECT_EQ(readTextFile(directory_ + "/" + name), std::string(kPublic17) + "\n");
+    EXPECT_NE(readTextFile(directory_ + "/" + summary).find("  \"complete\": false\n"),
+              std::string::npos);
+}
+
+TEST_F(Reliability, AFileSizeLimitOrAFullDiskLeavesNoTornLine) {
+    // The 30-clue search writes lines many times a second. Under a file
+    // size limit (ulimit -f) of 4096 bytes, which no line ends at, and on
+    // a small tmpfs that fills, the write that fails stops the run at once
+    // with status 1 and its file keeps whole lines only.
+    writeTextFile(directory_ + "/grid.txt", std::string(kExampleGrid) + "\n");
+    const std::string sweeper = binaryPath("sweeper64") + " grid.txt 30 -uquick -pseudos";
+    const auto expectStoppedWhole = [](const ProgramResult& run, const std::string& directory,
+                                       const std::string& reason) {
+        EXPECT_EQ(run.exitStatus, 1) << run.output;
+        EXPECT_NE(run.output.find("Error: could not write to grid-"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(".partial (" + reason + ").\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("The search is incomplete (a puzzle file could not be written)"),
+                  std::string::npos);
+        EXPECT_EQ(run.output.find("Finished."), std::string::npos);
+        for (const auto& [name, clues, completions] :
+             {std::tuple{"grid-30-puzzles.txt", 30, 1},
+              std::tuple{"grid-pseudo-29-puzzles.txt", 29, 2}}) {
+            const std::string path = directory + "/" + name;
+            EXPECT_FALSE(fileExists(path));
+            const std::string text = readTextFile(path + ".partial");
+            EXPECT_EQ(text.size() % 82, 0u) << path;
+            expectPuzzleLines(linesOf(text), kExampleGrid, clues, completions);
+        }
+    };
+    const ProgramResult limited = runWithFileSizeLimit(
+        directory_, {binaryPath("sweeper64"), "grid.txt", "30", "-uquick", "-pseudos"}, 4096);
+    expectStoppedWhole(limited, directory_, "File too large");
+
+    // A tmpfs of 64 KiB in a mount namespace of its own, where the system allows one.
+    const std::string small = directory_ + "/small";
+    std::filesystem::create_directory(small);
+    const ProgramResult mounted = runProgram(
+        "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs small 2>/dev/null || exit 77; cd small "
+        "&& cp ../grid.txt . && " +
+            sweeper + "; status=$?; cp grid-* .. ; exit $status'",
+        "", directory_);
+    if (mounted.exitStatus == 77 || mounted.output.empty())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    expectStoppedWhole(mounted, directory_, "No space left on device");
 }
 
 TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
@@ -242,8 +386,9 @@ TEST_F(Reliability, ALineWithoutEndDoesNotFillTheMemory) {
     // The line of 1s is no grid: the set tool read no valid grid (status 1).
     for (const auto& [arguments, status] :
          {std::pair{std::vector<std::string>{setprobe, "/dev/stdin", "-uquick"}, 1},
-          std::pair{std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"},
-                    0}}) {
+          std::pair{
+              std::vector<std::string>{setprobe, "grid.txt", "-uquick", "-unav", "/dev/stdin"},
+              0}}) {
         SCOPED_TRACE(arguments[1]);
         const long peak = peakResidentKiB(arguments, directory_, lineBytes, '1', status);
         ASSERT_GT(peak, 0);

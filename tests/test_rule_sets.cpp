@@ -50,6 +50,9 @@ Answers answer(const Case& c) {
         answers.counts.push_back(reference.countSolutions(puzzle.c_str()));
     }
     answers.quickSets = computeUnavoidableSets(c.grid.c_str(), c.rules, false).sets;
+    // A Grid carries its rules to the same computation.
+    const std::optional<Grid> grid = Grid::fromText(c.grid, c.rules);
+    EXPECT_TRUE(grid && computeUnavoidableSets(*grid, false).sets == answers.quickSets);
     answers.valid = isValidCompletedGrid(c.grid.c_str(), c.rules);
     answers.cacheFileName = deriveCacheFileName("g.txt", c.rules);
     return answers;

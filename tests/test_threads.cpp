@@ -67,6 +67,7 @@ ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string&
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
         auto& lines =
             name.find("-pseudo-") != std::string::npos ? run.pseudoLines : run.uniqueLines;
         for (const std::string& line : linesOf(readTextFile(entry.path().string())))
@@ -242,17 +243,18 @@ TEST(PuzzleSink, ConcurrentWritersGiveWholeLinesAndEachPseudoOnce) {
         writers.emplace_back([&, t] {
             for (const FoundPuzzle& record : records) {
                 sink.writeUnique(record, kExampleGrid);
-                newPseudos[t] += sink.writePseudo(record, kExampleGrid);
+                newPseudos[t] += sink.writePseudo(record, kExampleGrid) == PuzzleSink::Written::New;
             }
         });
     for (std::thread& writer : writers)
         writer.join();
+    // The lines are in the partial files until the search is committed.
     sink.close();
     int total = 0;
     for (int count : newPseudos)
         total += count;
-    const std::vector<std::string> uniques = linesOf(readTextFile(directory + "/u.txt"));
-    const std::vector<std::string> pseudos = linesOf(readTextFile(directory + "/p.txt"));
+    const std::vector<std::string> uniques = linesOf(readTextFile(directory + "/u.txt.partial"));
+    const std::vector<std::string> pseudos = linesOf(readTextFile(directory + "/p.txt.partial"));
     std::set<std::string> distinct(pseudos.begin(), pseudos.end());
     EXPECT_EQ(uniques.size(), 1600u);
     for (const std::string& line : uniques)

@@ -130,20 +130,3 @@ bool writeCacheFile(const std::string& cacheFileName, const char* gridText, Rule
                                 "\nchecksum " + hex(cacheChecksum(bytes)) + "\n";
     return writeAtomically(cacheSidecarName(cacheFileName), sidecar);
 }
-
-const char* cacheRefusalReason(CacheState state) {
-    switch (state) {
-    case CacheState::NoSidecar:
-        return "it has no record of the grid it belongs to";
-    case CacheState::OtherGrid:
-        return "it holds the sets of another grid";
-    case CacheState::OtherRules:
-        return "it was written under other rules";
-    case CacheState::Changed:
-        return "it has been cut or changed since it was written";
-    case CacheState::Valid:
-    case CacheState::Missing:
-        break;
-    }
-    return "";
-}

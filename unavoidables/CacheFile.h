@@ -42,8 +42,5 @@ CacheRead readCacheFile(const std::string& cacheFileName, const char* gridText, 
 bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
                     const UnavoidableSetList& sets);
 
-// The reason a cache in state `state` is not used, for the one-line message.
-const char* cacheRefusalReason(CacheState state);
-
 // FNV-1a, 64 bits, of the bytes.
 std::uint64_t cacheChecksum(const std::string& bytes);

@@ -119,3 +119,8 @@ ComputedSets computeUnavoidableSets(const char* gridText, RuleSet rules, bool fu
     computed.chosen = chooseDisjointCollection(sets);
     return computed;
 }
+
+ComputedSets computeUnavoidableSets(const Grid& grid, bool fullUnavoidables,
+                                    const UnavoidableSetList& extraSets) {
+    return computeUnavoidableSets(grid.text(), grid.rules(), fullUnavoidables, extraSets);
+}

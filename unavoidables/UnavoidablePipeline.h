@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Grid.h"
 #include "core/RuleSet.h"
 #include "core/RunConfig.h"
 #include "unavoidables/CacheFile.h"
@@ -76,4 +77,7 @@ struct ComputedSets {
     std::vector<int> chosen; // ascending indices into sets, pairwise disjoint; MCN = its size
 };
 ComputedSets computeUnavoidableSets(const char* gridText, RuleSet rules, bool fullUnavoidables,
+                                    const UnavoidableSetList& extraSets = {});
+// The same for a grid checked under its rules, which the sets then follow.
+ComputedSets computeUnavoidableSets(const Grid& grid, bool fullUnavoidables,
                                     const UnavoidableSetList& extraSets = {});

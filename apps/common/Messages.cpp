@@ -8,6 +8,24 @@ namespace {
 constexpr const char* kFullSearchNotice =
     "Finding unavoidable sets (this takes about two minutes on a 2 GHz computer).\n";
 
+// Why a cache file in that state is not used.
+const char* cacheRefusalReason(CacheState state) {
+    switch (state) {
+    case CacheState::NoSidecar:
+        return "it has no record of the grid it belongs to";
+    case CacheState::OtherGrid:
+        return "it holds the sets of another grid";
+    case CacheState::OtherRules:
+        return "it was written under other rules";
+    case CacheState::Changed:
+        return "it has been cut or changed since it was written";
+    case CacheState::Valid:
+    case CacheState::Missing:
+        break;
+    }
+    return "";
+}
+
 } // namespace
 
 std::string gridFileMessage(GridFileProblem problem, const std::string& fileName,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -20,6 +21,7 @@
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
 #include "search/RunSettings.h"
+#include "search/StopRequest.h"
 #include "unavoidables/GridUnavoidables.h"
 
 #ifndef SWEEPER_MASK_WORDS
@@ -49,6 +51,22 @@ int listBranches(const GridUnavoidables& unavoidables, int depth) {
     // Standard output itself failed, so the message cannot go there.
     std::fputs("Error: the branch list could not be written to standard output.\n", stderr);
     return 1;
+}
+
+void requestStop(int signalNumber) {
+    StopRequest::request(signalNumber);
+}
+
+// From here on SIGINT and SIGTERM stop the search cleanly: it ends as an
+// incomplete search, with its summary, instead of dying half-way. Without
+// SA_RESTART, so that a prompt waiting for input is interrupted too.
+void stopSearchOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 // -svg: the picture of every puzzle of a puzzle file over its grid, the
@@ -144,6 +162,8 @@ int runSweeper(const SweeperOptions& options) {
     // the progress lines, at most one a second.
     sweeper.setProgressMode(isatty(STDOUT_FILENO) ? ProgressMode::InPlace : ProgressMode::Paced);
     if (options.randomSeconds) sweeper.setRandomSeconds(*options.randomSeconds);
+    sweeper.setExternalSetFileName(options.externalFileName);
+    stopSearchOnSignals();
     const int status =
         options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
     if (!options.svg) return status;
@@ -158,6 +178,9 @@ int main(int argc, char** argv) {
     const std::string program = "sweeper" + std::to_string(64 * kMaskWords);
     SweeperOptions options;
     if (const auto status = parseSweeperCommandLine(argc, argv, program, options)) return *status;
+    // A file size limit (ulimit -f) must fail the write that crosses it, so
+    // that the run can say so and keep its file whole, not kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     int status = 1;
     try {

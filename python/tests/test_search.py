@@ -26,7 +26,9 @@ def sweeper_puzzles(workdir, grid, n, *options, first_clues=()):
     if first_clues:
         arguments += ["-firstclues", len(first_clues)]
     result = run("sweeper64", *arguments, stdin=stdin, cwd=workdir)
-    suffix = "".join(f"-{code}" for code in first_clues) + ".txt"
+    # Under -x and -dg the file names carry the rules, as the cache names do.
+    rules = ".x" if "-x" in options else ".dg" if "-dg" in options else ""
+    suffix = "".join(f"-{code}" for code in first_clues) + rules + ".txt"
     uniques = (workdir / f"grid-{n}-puzzles{suffix}").read_text().split()
     pseudos = (workdir / f"grid-pseudo-{n - 1}-puzzles{suffix}").read_text().split()
     return sorted(uniques), sorted(pseudos), result.stdout
