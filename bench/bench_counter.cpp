@@ -1,7 +1,8 @@
 // The reference counter and the fast counter side by side on the same
 // streams of puzzles, each stream counted whole by each: plain counting by
 // both, and the fast counter's leaf test, which is told the grid. Streams:
-//   search      candidates of a real clue search (example grid, 18 clues)
+//   search      candidates of a real clue search (example grid, 18 clues, the
+//               hitting-set search over the quick sets)
 //   nearmiss    the shared near-miss puzzles (17 to 22 random cells of a grid)
 //   pseudo      the pseudo-puzzle tests of unique puzzles: each 17-clue puzzle
 //               less one clue, limit 3

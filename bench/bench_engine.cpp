@@ -1,16 +1,17 @@
 // The hitting-set search against the classic one, side by side in one run:
 // full searches of whole grids, one core each unless -threads says more.
 //
-//   bench_engine <grid file> <n> [-first <i>] [-count <k>] [-threads <t>]
-//                [-classic <seconds>] [-learned <capacity>] [-x | -dg] [-uquick]
+//   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
+//                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
 // prints the sets, the MCN, and the search's time, nodes, candidates, counter
-// calls and puzzles; then mean, median and maximum of the times. -classic
-// also runs the classic search (sweeper64's) of each grid, unless its
-// random estimate is above the given number of seconds, and prints the ratio.
+// calls and puzzles (n = +k: each grid's MCN + k); then mean, median and
+// maximum of the processor times. -classic also runs the classic search
+// (sweeper64's: at most 64 additional sets) of each grid right after and
+// prints its processor time and the ratio; use it only where it ends.
 // -degreesets: the search without degree sets in its bound (off, as the
 // sweeper searches), with them (on), or both side by side, each grid without
 // and then with, and the ratio of the times; a search's time includes its
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -74,15 +76,17 @@ class CountingEvents : public SearchEvents {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                             "[-threads t] [-classic seconds] [-learned capacity] [-x|-dg] "
+                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
-    const int clueTarget = std::atoi(argv[2]);
+    // "+k" stands for the grid's MCN + k.
+    const bool relative = argv[2][0] == '+';
+    const int clueCount = std::atoi(argv[2] + (relative ? 1 : 0));
     int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
     std::vector<int> positions; // first clues: positions in the disjoint sets
-    double classicLimit = -1;
+    bool runClassic = false;
     std::string degreeMode = "off";
     std::string below;
     int belowClues = 0;
@@ -97,8 +101,8 @@ int main(int argc, char** argv) {
             count = std::atoi(argv[++i]);
         else if (option == "-threads" && hasValue)
             threads = std::atoi(argv[++i]);
-        else if (option == "-classic" && hasValue)
-            classicLimit = std::atof(argv[++i]);
+        else if (option == "-classic")
+            runClassic = true;
         else if (option == "-positions" && hasValue) {
             for (const char* p = argv[++i]; *p;) {
                 positions.push_back(std::atoi(p));
@@ -145,6 +149,7 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     for (std::size_t g = 0; g < grids.size(); ++g) {
         GridUnavoidables unavoidables;
+        GridUnavoidables capped; // sweeper64's: at most 64 additional sets
         bool ready = false;
         quietly([&] {
             PipelineOptions pipeline;
@@ -158,14 +163,17 @@ int main(int argc, char** argv) {
             std::erase_if(prepared.sets, [](const UnavoidableSet& set) {
                 return set.size > SearchSet::kMaxCells;
             });
-            ready = unavoidables.assign(grids[g].c_str(), prepared.sets,
-                                        chooseDisjointCollection(prepared.sets), 1 << 30);
+            const std::vector<int> chosen = chooseDisjointCollection(prepared.sets);
+            ready = unavoidables.assign(grids[g].c_str(), prepared.sets, chosen, 1 << 30) &&
+                    capped.assign(grids[g].c_str(), prepared.sets, chosen, 64);
         });
         if (!ready) continue;
+        const int clueTarget = relative ? unavoidables.mcn + clueCount : clueCount;
         std::vector<bool> modes;
         if (degreeMode != "on") modes.push_back(false);
         if (degreeMode != "off") modes.push_back(true);
-        double firstSeconds = 0;
+        double firstSeconds = 0, lastSeconds = 0;
+        std::int64_t lastUniques = 0;
         for (std::size_t mode = 0; mode < modes.size(); ++mode) {
             HittingSearch search;
             HittingSearchOptions options;
@@ -232,6 +240,8 @@ int main(int argc, char** argv) {
             const double seconds = processorSeconds() - startCpu;
             if (mode + 1 == modes.size()) times.push_back(seconds);
             if (mode == 0) firstSeconds = seconds;
+            lastSeconds = seconds;
+            lastUniques = outcome.totals.uniques;
             std::printf("%-4d %5d %4d %10.3f %10.3f %12lld %10lld %10lld %6lld %8lld",
                         first + static_cast<int>(g), unavoidables.setCount, unavoidables.mcn,
                         seconds, wall, static_cast<long long>(outcome.totals.nodes),
@@ -245,13 +255,23 @@ int main(int argc, char** argv) {
                             seconds / firstSeconds);
             if (mode + 1 < modes.size()) std::printf("\n");
         }
-        if (classicLimit > 0) {
-            // The classic search of sweeper64: its own sets (capped at 64
-            // additional ones), its own candidate counts.
-            GridUnavoidables capped;
-            std::vector<UnavoidableSet> none;
-            (void)none;
-            std::fflush(stdout);
+        if (runClassic) {
+            // The classic search of sweeper64 on the same grid, its puzzle
+            // files in a scratch directory.
+            char directory[] = "/tmp/bench_engine_XXXXXX";
+            if (mkdtemp(directory) != nullptr) {
+                ClueSweeper<1> classic;
+                const double classicStart = processorSeconds();
+                quietly([&] {
+                    if (classic.prepare(capped, std::string(directory) + "/g", clueTarget, 100))
+                        classic.runSearch(0);
+                });
+                const double classicSeconds = processorSeconds() - classicStart;
+                std::printf("  classic %.3f s, %.1f times", classicSeconds,
+                            classicSeconds / lastSeconds);
+                if (classic.uniquesFound() != lastUniques) std::printf(" PUZZLES DIFFER");
+                std::filesystem::remove_all(directory);
+            }
         }
         std::printf("\n");
         std::fflush(stdout);

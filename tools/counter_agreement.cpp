@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
         for (const std::string& grid : grids)
             for (int clueCount : clueCounts) {
                 std::vector<std::string> candidates;
-                if (search_stream::recordCandidates(grid, clueCount, 7, 30000, candidates) < 0)
+                if (search_stream::recordCandidates(grid, clueCount, 7, 30000, candidates, nullptr,
+                                                    rules) < 0)
                     continue;
                 for (const std::string& candidate : candidates) {
                     searchCases.push_back({candidate, grid});
