@@ -64,16 +64,12 @@ void BM_SearchOnThreads(benchmark::State& state) {
     std::int64_t uniques = 0;
     for (auto _ : state) {
         ClueSweeper<1> sweeper;
-        std::FILE* answers = std::tmpfile();
-        std::fputs("61\n", answers);
-        std::rewind(answers);
         quietly([&] {
             if (!sweeper.prepare(c.unavoidables, c.directory + "/dg-grid", 13, 100, c.config))
                 return;
             sweeper.setThreadCount(threads);
-            sweeper.runSearch(1, answers);
+            sweeper.runSearch({61});
         });
-        std::fclose(answers);
         uniques = sweeper.uniquesFound();
     }
     state.counters["uniques"] = static_cast<double>(uniques);

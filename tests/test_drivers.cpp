@@ -24,6 +24,7 @@
 #include "search/SearchReport.h"
 #include "search/SearchSummary.h"
 #include "search/StopRequest.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +45,7 @@ DriverRun runDriver(const GridUnavoidables& unavoidables, const std::string& bas
     std::fputs(answers.c_str(), input);
     std::rewind(input);
     run.output = capturedOutput([&] {
-        ClueSweeper<1> sweeper;
+        PrintingSweeper<1> sweeper;
         if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent, config)) return;
         sweeper.seedRandom(1);
         run.status = random ? sweeper.runRandomSearch() : sweeper.runSearch(firstClues, input);
@@ -459,7 +460,7 @@ TEST_F(Drivers, AStopRequestEndsTheSearchAsIncomplete) {
 TEST_F(Drivers, ASecondRunIsRefused) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}}, {});
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, base_, 1, 0));
     capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 0); });
     const std::string refusal =
