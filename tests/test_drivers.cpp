@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/SearchMessages.h"
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleFile.h"

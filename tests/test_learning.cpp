@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/SearchMessages.h"
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/SolutionCounter.h"

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "apps/sweeper/SearchMessages.h"
 #include "search/SearchTimer.h"
 
 namespace {
