@@ -97,7 +97,7 @@ void printAlreadyRun() {
     say("modifications to ClueSweeper).");
 }
 
-void addPosition(CellSet& cells, int position) {
+void addPosition(CellWords& cells, int position) {
     cells.words[position >> 5] |= 1u << (position & 31);
 }
 
@@ -241,7 +241,7 @@ template <int W> void ClueSweeper<W>::searchDisjoint() {
     // The disjoint sets share no cells, so no cell of this set is excluded.
     for (int position = 0; position < set.size; ++position) {
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(setIndex, position);
         if (chosenCount_ < mcn_)
             searchDisjoint();
@@ -286,7 +286,7 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
     for (int position = 0; position < set.size; ++position) {
         if (excludedCells_.contains(codeToPosition(set.cells[position]))) continue;
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(unhit.setIndex, position);
         searchUnhit();
         --chosenCount_;
@@ -305,8 +305,8 @@ template <int W> void ClueSweeper<W>::completeFree(int start) {
         // The last clue must lie in every learned set the others miss; that
         // cell set is derived again only when the store changes.
         std::uint64_t derivedAt = learned_.changes() - 1;
-        const CellSet others = stackCells();
-        CellSet allowed;
+        const CellWords others = stackCells();
+        CellWords allowed;
         for (int i = start; i < freeCount_; ++i) {
             if (derivedAt != learned_.changes()) {
                 derivedAt = learned_.changes();
@@ -343,14 +343,14 @@ int ClueSweeper<W>::countCompletions(const char* puzzle, int limit, std::uint32_
     return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, difference);
 }
 
-template <int W> CellSet ClueSweeper<W>::stackCells() const {
-    CellSet cells;
+template <int W> CellWords ClueSweeper<W>::stackCells() const {
+    CellWords cells;
     for (int i = 0; i < chosenCount_; ++i)
         addPosition(cells, codeToPosition(chosen_[i].cell));
     return cells;
 }
 
-template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellSet& choosable) {
+template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellWords& choosable) {
     return learned_.missedBy(choosable, [this] { return stackCells(); });
 }
 
@@ -360,7 +360,7 @@ template <int W> void ClueSweeper<W>::testCandidate() {
     // generated candidate like any other (the -solve draw included) that
     // only skips the counter, as if the count had been 2.
     const bool learning = leafFilter_ || learnPrunes();
-    CellSet clues;
+    CellWords clues;
     if (learning && learned_.size() > 0) {
         for (int i = 0; i < clueTarget_; ++i)
             addPosition(clues, codeToPosition(chosen_[i].cell));
@@ -441,8 +441,8 @@ template <int W> void ClueSweeper<W>::reportProgress() {
             static_cast<float>(elapsed * static_cast<long double>(progressTotal_ - progressDone_) /
                                static_cast<long double>(progressDone_));
         ProgressStatus status;
-        status.percentDone = 100.0 * static_cast<double>(progressDone_) /
-                             static_cast<double>(progressTotal_);
+        status.percentDone =
+            100.0 * static_cast<double>(progressDone_) / static_cast<double>(progressTotal_);
         status.elapsedSeconds = elapsed;
         status.generated = counts_.generated;
         status.secondsToFinish = static_cast<long long>(toFinish);
@@ -651,13 +651,13 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     workersRan_ = 1;
     if (engine_ == SearchEngine::Hitting) {
         const bool consistent = HittingBridge<W>::runSearch(*this);
-        end = !consistent                  ? SearchEnd::Inconsistent
+        end = !consistent                   ? SearchEnd::Inconsistent
               : hitting_->outcome().stopped ? SearchEnd::Stopped
                                             : SearchEnd::Complete;
     } else if (threadCount_ > 1 && progressTotal_ > 1) {
         SearchWorkers<W> workers(*this);
         const bool consistent = workers.run(threadCount_);
-        end = !consistent        ? SearchEnd::Inconsistent
+        end = !consistent         ? SearchEnd::Inconsistent
               : workers.stopped() ? SearchEnd::Stopped
                                   : SearchEnd::Complete;
     } else {
@@ -761,9 +761,9 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
             status.generated = counts_.generated;
             status.secondsToFinish = static_cast<long long>(estimate);
             status.estimateLabel = "ET for full search";
-            progress_.print(randomProgressLine(share, counts_, RunSettings::pseudos(),
-                                               status.secondsToFinish),
-                            status, statisticsText());
+            progress_.print(
+                randomProgressLine(share, counts_, RunSettings::pseudos(), status.secondsToFinish),
+                status, statisticsText());
         }
     } catch (const SearchInconsistency&) {
         end = SearchEnd::Inconsistent;

@@ -84,7 +84,7 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
 template <int W> void SearchWorkers<W>::work(ClueSweeper<W>& worker, Published& published) {
     const int baseCount = worker.chosenCount_;
     const typename ClueSweeper<W>::Mask baseHit = worker.hitMask_;
-    const CellSet baseExcluded = worker.excludedCells_;
+    const CellWords baseExcluded = worker.excludedCells_;
     bool consistent = true;
     bool stopped = false;
     try {
