@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/FastCounter.h"
+#include "core/RunConfig.h"
 #include "search/CellWords.h"
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
@@ -82,8 +83,11 @@ template <int W> class ClueSweeper {
     // the MCN, or when the sets or clueTarget (0..81) cannot be searched: the
     // message has been printed, no search can run, and prepareFailureStatus()
     // is the exit status to end with (0 below the MCN, 1 otherwise).
+    // `config` gives the rules of the leaf counter and the puzzle file names,
+    // whether pseudo-puzzles are sought, whether the progress reports carry
+    // the solver statistics, and what the summary records of the sets.
     bool prepare(const GridUnavoidables& unavoidables, const std::string& baseName, int clueTarget,
-                 int solvePercent);
+                 int solvePercent, const RunConfig& config = RunConfig{});
     int prepareFailureStatus() const { return prepareFailureStatus_; }
 
     // The exhaustive driver; firstClues > 0 asks for that many first clues on
@@ -158,6 +162,7 @@ template <int W> class ClueSweeper {
     const LearnedSets& learnedSets() const { return learned_; }
 
     int clueTarget() const { return clueTarget_; }
+    const RunConfig& config() const { return config_; }
     int chosenCount() const { return chosenCount_; }
     const ChosenClue* chosen() const { return chosen_; }
     int progressDepth() const { return progressDepth_; }
@@ -235,6 +240,7 @@ template <int W> class ClueSweeper {
     const SearchSet* sets_ = nullptr;                // unavoidables_->sets
     int setCount_ = 0;                               // records of sets_ the search uses
     int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint
+    RunConfig config_;                               // rules, pseudos, stats, kind of sets
     std::string baseName_;                           // prefix of the puzzle file names
     std::shared_ptr<PuzzleSink> sink_ = std::make_shared<PuzzleSink>(); // shared with the workers
     std::string uniqueFileName_;                                        // named by openPuzzleFiles

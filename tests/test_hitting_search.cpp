@@ -15,7 +15,6 @@
 #include "core/ExactCoverModel.h"
 #include "search/HittingBound.h"
 #include "search/HittingSearch.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -129,7 +128,6 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
 
 class HittingSearchTwin : public testing::Test {
   protected:
-    void SetUp() override { RunSettings::reset(); }
 };
 
 } // namespace
