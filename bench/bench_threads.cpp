@@ -37,7 +37,6 @@
 #include <vector>
 
 #include "search/HittingSearch.h"
-#include "search/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -204,7 +203,6 @@ int main(int argc, char** argv) {
     for (const Case& c : own)
         cases.push_back(&c);
     if (cases.empty()) cases = {&kCases[0], &kCases[1]};
-    RunSettings::reset();
 
     for (const Case* c : cases) {
         GridUnavoidables unavoidables;

@@ -15,7 +15,6 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/HittingSearch.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +43,7 @@ Searched searchOn(const GridUnavoidables& unavoidables, HittingSearchOptions opt
     options.threads = threads;
     HittingSearch search;
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
-    search.setCandidateObserver([&](const CellBits& clues) {
+    search.setCandidateObserver([&](const CellSet& clues) {
         ++searched.made[{clues.low, clues.high}];
     });
     CollectingEvents events;
@@ -77,15 +76,9 @@ void expectPiecesAccounted(const Searched& searched, std::int64_t branches, int 
     EXPECT_GE(sum.cluesLeftGiven, 3 * sum.piecesGiven); // never a piece too small to pay
 }
 
-class HittingThreads : public testing::Test {
-  protected:
-    void SetUp() override { RunSettings::reset(); }
-    void TearDown() override { RunSettings::reset(); }
-};
-
 } // namespace
 
-TEST_F(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
+TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
     // The example grid's minimal sets, every clue below the progress depth
     // fixed (one branch) or all but the last (a branch per cell of the next
     // disjoint set), counted without the counter.
@@ -124,7 +117,7 @@ TEST_F(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
     }
 }
 
-TEST_F(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
+TEST(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
     // The sample grid with all its sets, 17 clues below the first five clues
     // of its public 17-clue puzzle: a few branches, one of which holds the
     // puzzle; the counter on, the pseudo-puzzles sought, sets learned.
@@ -134,7 +127,6 @@ TEST_F(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
     RunConfig config;
     config.fullUnavoidables = true;
     config.pseudos = true;
-    RunSettings::use(config);
     GridUnavoidables unavoidables;
     QuietEvents quiet;
     bool loaded = false;
