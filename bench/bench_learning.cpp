@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -168,7 +167,6 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
 } // namespace
 
 int main(int argc, char** argv) {
-    RunSettings::reset();
     benchmark::Initialize(&argc, argv);
     for (const LearningCase& c : kCases)
         for (Mode mode : {Mode::Plain, Mode::Filter, Mode::Learn})

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 namespace {
@@ -21,6 +20,7 @@ namespace {
 struct Case {
     std::string directory;
     GridUnavoidables unavoidables;
+    RunConfig config; // Sudoku-DG rules
     bool ready = false;
 };
 
@@ -46,11 +46,9 @@ Case& dgCase() {
         c.directory = pattern;
         std::filesystem::copy_file(std::string(SWEEPER_SOURCE_DIR) + "/tests/data/dg-grid.txt",
                                    c.directory + "/dg-grid.txt");
-        RunConfig config;
-        config.rules = RuleSet::DG;
-        RunSettings::use(config);
+        c.config.rules = RuleSet::DG;
         QuietEvents quiet;
-        c.ready = c.unavoidables.load(c.directory + "/dg-grid.txt", {}, 64, config, quiet);
+        c.ready = c.unavoidables.load(c.directory + "/dg-grid.txt", {}, 64, c.config, quiet);
         return c;
     }();
     return instance;
@@ -70,7 +68,8 @@ void BM_SearchOnThreads(benchmark::State& state) {
         std::fputs("61\n", answers);
         std::rewind(answers);
         quietly([&] {
-            if (!sweeper.prepare(c.unavoidables, c.directory + "/dg-grid", 13, 100)) return;
+            if (!sweeper.prepare(c.unavoidables, c.directory + "/dg-grid", 13, 100, c.config))
+                return;
             sweeper.setThreadCount(threads);
             sweeper.runSearch(1, answers);
         });

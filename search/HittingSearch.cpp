@@ -38,11 +38,8 @@ struct Stopped {};
 constexpr int kFewestCluesToHandOut = 4;
 constexpr int kMostWorkers = 1024;
 
-CellBits cellsOfDifference(const std::uint32_t difference[3]) {
-    CellBits cells;
-    for (int position = 0; position < 81; ++position)
-        if ((difference[position >> 5] >> (position & 31)) & 1u) cells.add(position);
-    return cells;
+CellSet cellsOfDifference(const std::uint32_t difference[3]) {
+    return CellSet::fromWords(difference);
 }
 
 } // namespace
@@ -70,14 +67,14 @@ class HittingSearch::Worker {
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
-        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellBits{});
+        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
         // node is open; a learned set that finds a list full is left out.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
         lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
         sortedLists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
+        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellSet{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
@@ -105,7 +102,7 @@ class HittingSearch::Worker {
         Frame& frame = frames_[depth];
         frame.clues = item.clues;
         frame.live = item.live - item.clues;
-        frame.branch = CellBits{};
+        frame.branch = CellSet{};
         LivePart* list = listAt(depth);
         int count = 0;
         const int inUse = baseSets_ + learnedUsed_;
@@ -125,12 +122,12 @@ class HittingSearch::Worker {
     static constexpr int kLearnedPerNode = 64;
 
     struct Frame {
-        CellBits clues;       // the clues of the node
-        CellBits live;        // cells that may still become clues
-        CellBits branch;      // branching cells not yet searched
-        CellBits siblingLive; // live cells of the next child: earlier siblings are dead
-        bool tight = false;   // each need-one family member takes exactly one clue
-        int familyCount = 0;  // need-one members in familyCells_ for this depth
+        CellSet clues;       // the clues of the node
+        CellSet live;        // cells that may still become clues
+        CellSet branch;      // branching cells not yet searched
+        CellSet siblingLive; // live cells of the next child: earlier siblings are dead
+        bool tight = false;  // each need-one family member takes exactly one clue
+        int familyCount = 0; // need-one members in familyCells_ for this depth
     };
 
     // Where a frame's parts are gathered, and where they are kept sorted for
@@ -142,16 +139,16 @@ class HittingSearch::Worker {
     // parent's less the sets the cell hits, cut down to the child's live
     // cells. On the way, a first family of disjoint parts in the parent's
     // order: most children are cut by it before the filter ends.
-    void child(int depth, int cell, const CellBits& live) {
+    void child(int depth, int cell, const CellSet& live) {
         Frame& frame = frames_[depth + 1];
-        frame.clues = frames_[depth].clues | CellBits::single(cell);
+        frame.clues = frames_[depth].clues | CellSet::single(cell);
         frame.live = live;
         const int left = clueTarget_ - depth - 1;
         const LivePart* from = childList_[depth];
         const int fromCount = listCount_[depth];
         LivePart* to = listAt(depth + 1);
         int count = 0;
-        CellBits used;
+        CellSet used;
         int disjointCount = 0;
         for (int i = 0; i < fromCount; ++i) {
             // The cell was live in the parent, so a set holds it exactly when
@@ -187,7 +184,7 @@ class HittingSearch::Worker {
         for (const DegreeCells& degreeSet : owner_.degreeSets_) {
             const int need = degreeSet.degree - (degreeSet.cells & frame.clues).count();
             if (need <= 0) continue;
-            const CellBits live = degreeSet.cells & frame.live;
+            const CellSet live = degreeSet.cells & frame.live;
             if (need > left || live.count() < need) return;
             degrees_[degreeCount++] = {live, need};
         }
@@ -199,7 +196,7 @@ class HittingSearch::Worker {
         if (left == 1) {
             // The last clue lies in every unhit set and every degree set that
             // still needs one.
-            CellBits last = frame.live;
+            CellSet last = frame.live;
             for (int i = 0; i < partCount && !last.empty(); ++i)
                 last &= parts[i].live;
             for (int i = 0; i < degreeCount; ++i)
@@ -209,7 +206,7 @@ class HittingSearch::Worker {
         }
         if (frame.live.count() < left) return;
 
-        CellBits branch;
+        CellSet branch;
         if (partCount == 0) {
             // Every set is hit: any `left` live cells complete a candidate.
             branch = frame.live;
@@ -231,7 +228,7 @@ class HittingSearch::Worker {
             frame.tight = verdict.tight;
             if (verdict.tight) {
                 // Members that need one clue give up their other cells to it.
-                CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+                CellSet* members = familyCells_.data() + depth * NodeBound::kMostClues;
                 int count = 0;
                 for (int i = 0; i < bound_.familyCount(); ++i)
                     if (bound_.family()[i].need == 1) members[count++] = bound_.family()[i].live;
@@ -249,7 +246,7 @@ class HittingSearch::Worker {
             if (frame.branch.empty()) break;
             const int cell = frame.branch.takeLowest();
             frame.siblingLive.remove(cell);
-            CellBits live = frame.siblingLive;
+            CellSet live = frame.siblingLive;
             if (frame.tight) live = live - memberHolding(depth, cell);
             child(depth, cell, live);
             depth_ = depth;
@@ -257,19 +254,19 @@ class HittingSearch::Worker {
     }
 
     // The need-one family member of a tight node at `depth` that holds the cell.
-    CellBits memberHolding(int depth, int cell) const {
-        const CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+    CellSet memberHolding(int depth, int cell) const {
+        const CellSet* members = familyCells_.data() + depth * NodeBound::kMostClues;
         for (int i = 0; i < frames_[depth].familyCount; ++i)
             if (members[i].contains(cell)) return members[i];
-        return CellBits{};
+        return CellSet{};
     }
 
-    void lastClues(int depth, CellBits last) {
-        const CellBits clues = frames_[depth].clues;
+    void lastClues(int depth, CellSet last) {
+        const CellSet clues = frames_[depth].clues;
         while (!last.empty()) {
             const int cell = last.takeLowest();
             const std::int64_t learnedBefore = totals_.learnedSets;
-            leaf(clues | CellBits::single(cell), depth);
+            leaf(clues | CellSet::single(cell), depth);
             // A set learned from this candidate that the other clues miss must
             // hold the last clue of every later candidate too.
             if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
@@ -277,7 +274,7 @@ class HittingSearch::Worker {
         }
     }
 
-    void leaf(const CellBits& clues, int depth) {
+    void leaf(const CellSet& clues, int depth) {
         ++totals_.candidates;
         if (owner_.observer_) owner_.observe(clues);
         if (solvePercent_ < 100) {
@@ -286,7 +283,7 @@ class HittingSearch::Worker {
         }
         const char* grid = owner_.gridText_.c_str();
         std::memset(puzzle_, '0', 81);
-        CellBits cells = clues;
+        CellSet cells = clues;
         while (!cells.empty()) {
             // Bits beyond 80 are never set; the test tells the compiler so.
             const int position = cells.takeLowest();
@@ -311,7 +308,7 @@ class HittingSearch::Worker {
         if (pseudos_) testPseudoPuzzles(clues);
     }
 
-    void testPseudoPuzzles(CellBits clues) {
+    void testPseudoPuzzles(CellSet clues) {
         char work[82];
         std::memcpy(work, puzzle_, sizeof work);
         const char* grid = owner_.gridText_.c_str();
@@ -332,7 +329,7 @@ class HittingSearch::Worker {
     // Puts a learned set into the collection, in a free slot or in place of
     // the oldest learned one, and into the lists of the open nodes whose
     // clues miss it.
-    void learn(const CellBits& cells, int depth) {
+    void learn(const CellSet& cells, int depth) {
         if (cells.empty() || capacity_ == 0) return;
         int slot;
         if (learnedUsed_ < capacity_) {
@@ -360,12 +357,12 @@ class HittingSearch::Worker {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
             std::vector<WorkItem> pieces;
-            CellBits live = frame.siblingLive;
+            CellSet live = frame.siblingLive;
             while (!frame.branch.empty()) {
                 const int cell = frame.branch.takeLowest();
                 live.remove(cell);
                 WorkItem piece;
-                piece.clues = frame.clues | CellBits::single(cell);
+                piece.clues = frame.clues | CellSet::single(cell);
                 piece.live = frame.tight ? live - memberHolding(d, cell) : live;
                 piece.branch = branch_;
                 pieces.push_back(piece);
@@ -386,20 +383,20 @@ class HittingSearch::Worker {
     int capacity_ = 0;                  // slots for learned sets
     int learnedUsed_ = 0;               // slots filled so far
     int nextVictim_ = 0;                // learned slot replaced next, once all are used
-    std::vector<CellBits> sets_;        // the collection: grid sets, then learned sets
+    std::vector<CellSet> sets_;         // the collection: grid sets, then learned sets
     int listCapacity_ = 0;              // parts one frame's list can hold
     std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
     std::vector<LivePart> sortedLists_; // per depth: the same, by live count
     LivePart* childList_[kFrames] = {}; // per depth: the list its children filter
     int listCount_[kFrames] = {};       // parts in each depth's list
-    std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
+    std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
     std::int64_t branch_ = 0; // progress branch of the item
-    CellBits lastLearned_;    // the set learned last
+    CellSet lastLearned_;     // the set learned last
     char puzzle_[82];         // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
@@ -436,14 +433,14 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     sets_.clear();
     disjoint_.clear();
-    CellBits inDisjointSet;
+    CellSet inDisjointSet;
     for (int index = 0; index < setCount; ++index) {
         const SearchSet& set = unavoidables.sets[index];
         if (set.size < 1 || set.size > SearchSet::kMaxCells) {
             error_ = "a set has no cells or too many";
             return false;
         }
-        CellBits cells;
+        CellSet cells;
         std::vector<int> positions;
         for (int k = 0; k < set.size; ++k) {
             if (!isCellCode(set.cells[k])) {
@@ -495,7 +492,7 @@ std::int64_t HittingSearch::branchCount(int fixedCount) const {
 
 HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
     WorkItem item;
-    CellBits dead;
+    CellSet dead;
     for (std::size_t i = 0; i < positions.size() && i < disjoint_.size(); ++i) {
         const std::vector<int>& set = disjoint_[i];
         const int position = positions[i];
@@ -503,7 +500,7 @@ HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positio
             dead.add(set[k]);
         item.clues.add(set[position]);
     }
-    item.live = CellBits::all() - dead - item.clues;
+    item.live = CellSet::all() - dead - item.clues;
     return item;
 }
 
@@ -530,7 +527,7 @@ void HittingSearch::deliverPuzzle(PuzzleKind kind, const char* puzzle) {
     events_->puzzleFound(kind, puzzle);
 }
 
-void HittingSearch::observe(const CellBits& clues) {
+void HittingSearch::observe(const CellSet& clues) {
     const std::lock_guard<std::mutex> lock(eventMutex_);
     observer_(clues);
 }
@@ -703,7 +700,7 @@ bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchE
     return searchItem(fixedItem(firstPositions), events);
 }
 
-bool HittingSearch::searchFrom(CellBits clues, CellBits live, SearchEvents& events) {
+bool HittingSearch::searchFrom(CellSet clues, CellSet live, SearchEvents& events) {
     WorkItem item;
     item.clues = clues;
     item.live = live - clues;

@@ -51,8 +51,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/CellSet.h"
 #include "core/RuleSet.h"
-#include "search/CellBits.h"
 #include "search/DegreeHolders.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -97,7 +97,7 @@ class SearchEvents {
 
 // A cell set that holds at least `degree` clues of every puzzle of the grid.
 struct DegreeCells {
-    CellBits cells;
+    CellSet cells;
     int degree = 0;
 };
 
@@ -154,7 +154,7 @@ class HittingSearch {
     bool searchBranch(const std::vector<int>& firstPositions, SearchEvents& events);
     // Every hitting set holding all of `clues` whose other cells are in
     // `live`, on the calling thread; for tests of the enumeration.
-    bool searchFrom(CellBits clues, CellBits live, SearchEvents& events);
+    bool searchFrom(CellSet clues, CellSet live, SearchEvents& events);
     const SearchTotals& totals() const { return totals_; }
     const SearchOutcome& outcome() const { return outcome_; }
 
@@ -165,15 +165,15 @@ class HittingSearch {
 
     // Sees every candidate (its clue cells) before the counter; for tests.
     // With several threads it is called from all of them, one at a time.
-    void setCandidateObserver(std::function<void(const CellBits&)> observer) {
+    void setCandidateObserver(std::function<void(const CellSet&)> observer) {
         observer_ = std::move(observer);
     }
 
   private:
     class Worker;
     struct WorkItem {
-        CellBits clues;          // the clues of the subtree
-        CellBits live;           // its live cells
+        CellSet clues;           // the clues of the subtree
+        CellSet live;            // its live cells
         std::int64_t branch = 0; // the branch at the progress depth it belongs to
     };
 
@@ -191,11 +191,11 @@ class HittingSearch {
     void updateHungry();
     // Delivered one at a time, under eventMutex_.
     void deliverPuzzle(PuzzleKind kind, const char* puzzle);
-    void observe(const CellBits& clues);
+    void observe(const CellSet& clues);
 
     // Set up by prepare, read-only during a run.
     std::string gridText_;                   // 81 digits
-    std::vector<CellBits> sets_;             // every set, the disjoint collection first
+    std::vector<CellSet> sets_;              // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
     std::vector<DegreeCells> degreeSets_;    // sets that need several clues
     DegreeHolders degreeHolders_;            // with options.degreeSets: under the sets they hold
@@ -228,5 +228,5 @@ class HittingSearch {
 
     std::mutex eventMutex_;                                        // one event at a time
     std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudosSeen_; // each pseudo-puzzle once
-    std::function<void(const CellBits&)> observer_;
+    std::function<void(const CellSet&)> observer_;
 };

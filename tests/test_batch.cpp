@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "search/BatchSearch.h"
-#include "search/RunSettings.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -116,7 +115,6 @@ std::string gridsWithBadLines() {
 
 class BatchTest : public testing::Test {
   protected:
-    void SetUp() override { RunSettings::reset(); }
 };
 
 } // namespace

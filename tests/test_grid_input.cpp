@@ -6,7 +6,6 @@
 #include "apps/common/Messages.h"
 #include "core/BaseName.h"
 #include "core/GridFile.h"
-#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "support/TestSupport.h"
 
@@ -136,21 +135,4 @@ TEST(GridBaseName, Table) {
         EXPECT_EQ(gridBaseName(name), base) << name;
     std::string text = "MiXeD 9";
     EXPECT_EQ(lowerCase(text), "mixed 9");
-}
-
-TEST(RunSettingsWord, BitsAndRuleSet) {
-    RunSettings::reset();
-    EXPECT_FALSE(RunSettings::xRules() || RunSettings::dgRules() ||
-                 RunSettings::fullUnavoidables() || RunSettings::pseudos() || RunSettings::stats());
-    RunSettings::setXRules(true);
-    EXPECT_EQ(RunSettings::ruleSet(), RuleSet::X);
-    RunSettings::setXRules(false);
-    EXPECT_EQ(RunSettings::word(), 0u);
-    RunSettings::setDgRules(true);
-    RunSettings::setFullUnavoidables(true);
-    RunSettings::setPseudos(true);
-    RunSettings::setStats(true);
-    EXPECT_EQ(RunSettings::word(), 2u | 16u | 32u | 64u);
-    EXPECT_EQ(RunSettings::ruleSet(), RuleSet::DG);
-    RunSettings::reset();
 }

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"

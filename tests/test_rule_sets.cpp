@@ -11,7 +11,6 @@
 #include "core/FastCounter.h"
 #include "core/GridFile.h"
 #include "core/SolutionCounter.h"
-#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "unavoidables/SetFile.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -75,18 +74,13 @@ TEST(RuleSets, SameCallGivesTheSameAnswerWhateverRanBefore) {
     std::vector<Answers> first;
     for (const Case& c : all)
         first.push_back(answer(c));
-    // Every order of a call under another rule set, with the search's
-    // settings word left on that other rule set, then the call again.
+    // Every order of a call under another rule set, then the call again.
     for (const Case& before : all)
         for (std::size_t i = 0; i < all.size(); ++i) {
-            RunConfig config;
-            config.rules = before.rules;
-            RunSettings::use(config);
             answer(before);
             EXPECT_TRUE(answer(all[i]) == first[i])
                 << ruleName(all[i].rules) << " after " << ruleName(before.rules);
         }
-    RunSettings::reset();
 }
 
 TEST(RuleSets, SudokuXRejectsAFourCellSetThatStandardRulesAccept) {
