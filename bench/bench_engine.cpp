@@ -221,14 +221,14 @@ int main(int argc, char** argv) {
             if (below.empty()) {
                 outcome = search.run(positions, events);
             } else {
-                CellBits clues;
+                CellSet clues;
                 for (int p = 0, taken = 0;
                      p < 81 && p < static_cast<int>(below.size()) && taken < belowClues; ++p)
                     if (below[static_cast<std::size_t>(p)] != '0') {
                         clues.add(p);
                         ++taken;
                     }
-                search.searchFrom(clues, CellBits::all() - clues, events);
+                search.searchFrom(clues, CellSet::all() - clues, events);
                 outcome.totals = search.totals();
             }
             const double wall = secondsSince(start);

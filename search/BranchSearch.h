@@ -18,7 +18,7 @@
 #include <string>
 
 #include "core/RunConfig.h"
-#include "search/CellSet.h"
+#include "search/CellWords.h"
 #include "search/ChosenClue.h"
 #include "search/PuzzleSink.h"
 #include "search/SearchReport.h"
@@ -67,7 +67,7 @@ class BranchSearch {
     // Sees every set the leaf test learns, with the clues of the candidate
     // whose second completion gave it.
     using LearnedSetObserver =
-        std::function<void(const CellSet& learned, const ChosenClue* chosen, int clueCount)>;
+        std::function<void(const CellWords& learned, const ChosenClue* chosen, int clueCount)>;
 
     virtual ~BranchSearch() = default;
 

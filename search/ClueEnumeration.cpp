@@ -14,7 +14,7 @@
 
 namespace {
 
-void addPosition(CellSet& cells, int position) {
+void addPosition(CellWords& cells, int position) {
     cells.words[position >> 5] |= 1u << (position & 31);
 }
 
@@ -141,7 +141,7 @@ template <int W> void ClueEnumeration<W>::searchDisjoint() {
     // The disjoint sets share no cells, so no cell of this set is excluded.
     for (int position = 0; position < set.size; ++position) {
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(setIndex, position);
         if (chosenCount_ < mcn_)
             searchDisjoint();
@@ -186,7 +186,7 @@ template <int W> void ClueEnumeration<W>::searchUnhit() {
     for (int position = 0; position < set.size; ++position) {
         if (excludedCells_.contains(codeToPosition(set.cells[position]))) continue;
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(unhit.setIndex, position);
         searchUnhit();
         --chosenCount_;
@@ -205,8 +205,8 @@ template <int W> void ClueEnumeration<W>::completeFree(int start) {
         // The last clue must lie in every learned set the others miss; that
         // cell set is derived again only when the store changes.
         std::uint64_t derivedAt = learned_.changes() - 1;
-        const CellSet others = stackCells();
-        CellSet allowed;
+        const CellWords others = stackCells();
+        CellWords allowed;
         for (int i = start; i < freeCount_; ++i) {
             if (derivedAt != learned_.changes()) {
                 derivedAt = learned_.changes();
@@ -243,14 +243,14 @@ int ClueEnumeration<W>::countCompletions(const char* puzzle, int limit, std::uin
     return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, difference);
 }
 
-template <int W> CellSet ClueEnumeration<W>::stackCells() const {
-    CellSet cells;
+template <int W> CellWords ClueEnumeration<W>::stackCells() const {
+    CellWords cells;
     for (int i = 0; i < chosenCount_; ++i)
         addPosition(cells, codeToPosition(chosen_[i].cell));
     return cells;
 }
 
-template <int W> bool ClueEnumeration<W>::learnedSetCuts(const CellSet& choosable) {
+template <int W> bool ClueEnumeration<W>::learnedSetCuts(const CellWords& choosable) {
     return learned_.missedBy(choosable, [this] { return stackCells(); });
 }
 
@@ -260,7 +260,7 @@ template <int W> void ClueEnumeration<W>::testCandidate() {
     // generated candidate like any other (the -solve draw included) that
     // only skips the counter, as if the count had been 2.
     const bool learning = leafFilter_ || learnPrunes();
-    CellSet clues;
+    CellWords clues;
     if (learning && learned_.size() > 0) {
         for (int i = 0; i < clueTarget_; ++i)
             addPosition(clues, codeToPosition(chosen_[i].cell));

@@ -20,7 +20,7 @@
 #include "core/FastCounter.h"
 #include "core/RunConfig.h"
 #include "search/BranchSearch.h"
-#include "search/CellSet.h"
+#include "search/CellWords.h"
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
@@ -84,7 +84,7 @@ template <int W> class ClueEnumeration final : public BranchSearch {
     const LearnedSets& learnedSets() const { return learned_; }
     const Mask& hitMask() const { return hitMask_; }
     const Mask& cellMask(int cellCode) const { return cellMasks_[cellCode]; }
-    const CellSet& excludedCells() const { return excludedCells_; }
+    const CellWords& excludedCells() const { return excludedCells_; }
     int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
 
   private:
@@ -100,10 +100,10 @@ template <int W> class ClueEnumeration final : public BranchSearch {
     // With `difference`, the cells where a second completion differs from the grid.
     int countCompletions(const char* puzzle, int limit, std::uint32_t* difference = nullptr);
     // The cells of the first chosenCount stack entries.
-    CellSet stackCells() const;
+    CellWords stackCells() const;
     // -learn: true when the clues on the stack together with `choosable`
     // miss a learned set, so no candidate below can be unique.
-    bool learnedSetCuts(const CellSet& choosable);
+    bool learnedSetCuts(const CellWords& choosable);
     void testPseudoPuzzles(const FoundPuzzle& unique);
     // Ends the search early when a stop was requested or a write failed.
     void stopIfAsked() const {
@@ -138,7 +138,7 @@ template <int W> class ClueEnumeration final : public BranchSearch {
     Mask cellMasks_[100];                            // by cell code: additional sets holding it
     SearchTimer solverTimer_;                        // time inside the counter
     long double otherSolverSeconds_ = 0;             // counter time of adopted totals
-    CellSet excludedCells_;                          // cells no longer selectable in this branch
+    CellWords excludedCells_;                        // cells no longer selectable in this branch
     std::vector<std::uint8_t> lowestZeroBit_;        // 65536 entries: lowest zero bit of v
     std::mt19937 random_;                            // solve-percentage and tuple draws
     CandidateObserver observer_;                     // sees each candidate, when set
@@ -146,7 +146,7 @@ template <int W> class ClueEnumeration final : public BranchSearch {
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter
     bool learn_ = false;                 // -learn: learned sets cut branches too
-    CellSet freeSuffix_[82];             // -learn: cells of freeCells[i..] for each i
+    CellWords freeSuffix_[82];           // -learn: cells of freeCells[i..] for each i
     LearnedSetObserver learnedObserver_; // sees each learned set, when set
 };
 

@@ -59,7 +59,7 @@ template <int W> class ClueSweeper : public SearchDrivers {
     std::int64_t pseudosFound() const { return enumeration_.pseudosFound(); }
     const Mask& hitMask() const { return enumeration_.hitMask(); }
     const Mask& cellMask(int cellCode) const { return enumeration_.cellMask(cellCode); }
-    const CellSet& excludedCells() const { return enumeration_.excludedCells(); }
+    const CellWords& excludedCells() const { return enumeration_.excludedCells(); }
     int lowestZeroBit(int value) const { return enumeration_.lowestZeroBit(value); }
 
   private:

@@ -37,8 +37,8 @@ class NoEvents : public SearchEvents {
     SearchProgress last;
 };
 
-CellBits bitsOf(const CellList& codes) {
-    CellBits bits;
+CellSet bitsOf(const CellList& codes) {
+    CellSet bits;
     for (int code : codes)
         bits.add(codeToPosition(code));
     return bits;
@@ -94,7 +94,7 @@ System randomSystem(std::mt19937& random, int universeSize, bool withDegrees) {
     return system;
 }
 
-bool hitsAll(const CellBits& clues, const System& system) {
+bool hitsAll(const CellSet& clues, const System& system) {
     for (const CellList& cells : system.disjoint)
         if (!bitsOf(cells).meets(clues)) return false;
     for (const CellList& cells : system.additional)
@@ -105,14 +105,14 @@ bool hitsAll(const CellBits& clues, const System& system) {
 }
 
 // Every set of `size` more cells of `open` (ascending) added to `clues`.
-void everySubset(const std::vector<int>& open, std::size_t from, int size, CellBits clues,
+void everySubset(const std::vector<int>& open, std::size_t from, int size, CellSet clues,
                  const System& system, std::set<Candidate>& out) {
     if (size == 0) {
         if (hitsAll(clues, system)) out.insert({clues.low, clues.high});
         return;
     }
     for (std::size_t i = from; i + size <= open.size(); ++i)
-        everySubset(open, i + 1, size - 1, clues | CellBits::single(open[i]), system, out);
+        everySubset(open, i + 1, size - 1, clues | CellSet::single(open[i]), system, out);
 }
 
 void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const System& system,
@@ -143,12 +143,10 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
         HittingSearch search;
         prepareSearch(search, unavoidables, system, 1);
         std::map<Candidate, int> made;
-        search.setCandidateObserver([&](const CellBits& clues) {
-            ++made[{clues.low, clues.high}];
-        });
+        search.setCandidateObserver([&](const CellSet& clues) { ++made[{clues.low, clues.high}]; });
 
         // Below one fixed clue half of the time, the universe otherwise live.
-        CellBits clues, live;
+        CellSet clues, live;
         for (int position : system.universe)
             live.add(position);
         if (round % 4 >= 2) clues.add(system.universe[random() % system.universe.size()]);
@@ -185,14 +183,14 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
         std::vector<int> all(81);
         for (int p = 0; p < 81; ++p)
             all[p] = p;
-        everySubset(all, 0, system.clueTarget, CellBits{}, system, expected);
+        everySubset(all, 0, system.clueTarget, CellSet{}, system, expected);
 
         for (int threads : {1, 3, 8}) {
             GridUnavoidables unavoidables;
             HittingSearch search;
             prepareSearch(search, unavoidables, system, threads);
             std::map<Candidate, int> made;
-            search.setCandidateObserver([&](const CellBits& clues) {
+            search.setCandidateObserver([&](const CellSet& clues) {
                 ++made[{clues.low, clues.high}];
             });
             NoEvents events;
@@ -217,7 +215,7 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
             HittingSearch search;
             prepareSearch(search, unavoidables, system, 2);
             std::vector<Candidate> made;
-            search.setCandidateObserver([&](const CellBits& clues) {
+            search.setCandidateObserver([&](const CellSet& clues) {
                 made.push_back({clues.low, clues.high});
             });
             NoEvents events;
@@ -231,14 +229,14 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
 
 TEST(NodeBound, DisjointPartsBeyondTheCluesLeftCut) {
     // Three pairwise disjoint sets and two clues: cut.
-    LivePart parts[3] = {{CellBits::single(0) | CellBits::single(1), 2, 0},
-                         {CellBits::single(2) | CellBits::single(3), 2, 1},
-                         {CellBits::single(4) | CellBits::single(70), 2, 2}};
+    LivePart parts[3] = {{CellSet::single(0) | CellSet::single(1), 2, 0},
+                         {CellSet::single(2) | CellSet::single(3), 2, 1},
+                         {CellSet::single(4) | CellSet::single(70), 2, 2}};
     NodeBound bound;
     bound.reserve(3);
-    EXPECT_TRUE(bound.evaluate(parts, 3, nullptr, 0, CellBits::all(), 2).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 3, nullptr, 0, CellSet::all(), 2).cut);
     // Three clues: tight, and every cell outside the three sets is dead.
-    const BoundVerdict verdict = bound.evaluate(parts, 3, nullptr, 0, CellBits::all(), 3);
+    const BoundVerdict verdict = bound.evaluate(parts, 3, nullptr, 0, CellSet::all(), 3);
     EXPECT_FALSE(verdict.cut);
     EXPECT_TRUE(verdict.tight);
     EXPECT_EQ(verdict.live, parts[0].live | parts[1].live | parts[2].live);
@@ -248,21 +246,20 @@ TEST(NodeBound, DisjointPartsBeyondTheCluesLeftCut) {
 TEST(NodeBound, TightFamilyKillsCellsAndThenCuts) {
     // {0,1} and {2,3} face two clues, so the cells outside them are dead;
     // then {0,5} and {1,6} shrink to {0} and {1}, which with {2,3} need three.
-    LivePart parts[4] = {{CellBits::single(0) | CellBits::single(1), 2, 0},
-                         {CellBits::single(0) | CellBits::single(5), 2, 1},
-                         {CellBits::single(1) | CellBits::single(6), 2, 2},
-                         {CellBits::single(2) | CellBits::single(3), 2, 3}};
+    LivePart parts[4] = {{CellSet::single(0) | CellSet::single(1), 2, 0},
+                         {CellSet::single(0) | CellSet::single(5), 2, 1},
+                         {CellSet::single(1) | CellSet::single(6), 2, 2},
+                         {CellSet::single(2) | CellSet::single(3), 2, 3}};
     NodeBound bound;
     bound.reserve(4);
-    EXPECT_TRUE(bound.evaluate(parts, 4, nullptr, 0, CellBits::all(), 2).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 4, nullptr, 0, CellSet::all(), 2).cut);
 }
 
 TEST(NodeBound, DegreeSetsAddTheirNeed) {
-    LivePart parts[1] = {{CellBits::single(0) | CellBits::single(1), 2, 0}};
-    DegreeNeed degrees[1] = {
-        {CellBits::single(10) | CellBits::single(11) | CellBits::single(12), 2}};
+    LivePart parts[1] = {{CellSet::single(0) | CellSet::single(1), 2, 0}};
+    DegreeNeed degrees[1] = {{CellSet::single(10) | CellSet::single(11) | CellSet::single(12), 2}};
     NodeBound bound;
     bound.reserve(1);
-    EXPECT_TRUE(bound.evaluate(parts, 1, degrees, 1, CellBits::all(), 2).cut);
-    EXPECT_FALSE(bound.evaluate(parts, 1, degrees, 1, CellBits::all(), 3).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 1, degrees, 1, CellSet::all(), 2).cut);
+    EXPECT_FALSE(bound.evaluate(parts, 1, degrees, 1, CellSet::all(), 3).cut);
 }

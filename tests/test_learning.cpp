@@ -273,7 +273,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
         for (bool learn : {false, true}) {
             PrintingSweeper<1> sweeper;
             sweeper.setLearnedSetObserver(
-                [&](const CellSet& set, const ChosenClue* chosen, int clueCount) {
+                [&](const CellWords& set, const ChosenClue* chosen, int clueCount) {
                     ++learned;
                     for (int i = 0; i < clueCount; ++i)
                         ASSERT_FALSE(set.contains(codeToPosition(chosen[i].cell)));
@@ -298,7 +298,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
 TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     LearnedSets store;
     const auto cellsOf = [](std::initializer_list<int> positions) {
-        CellSet cells;
+        CellWords cells;
         for (int p : positions)
             cells.words[p >> 5] |= 1u << (p & 31);
         return cells;
@@ -309,7 +309,7 @@ TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     store.add(cellsOf({0, 1}).words);
     ASSERT_EQ(store.size(), 1);
     EXPECT_EQ(store.setSize(0), 2);
-    EXPECT_FALSE(store.add(CellSet{}.words));
+    EXPECT_FALSE(store.add(CellWords{}.words));
     EXPECT_TRUE(store.missedBy(cellsOf({2, 3})));
     EXPECT_FALSE(store.missedBy(cellsOf({1})));
 
@@ -330,5 +330,5 @@ TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     EXPECT_EQ(store.set(0).words[1], cellsOf({62, 63}).words[1]);
     EXPECT_EQ(store.setSize(1), 2);
     // Positions past 80 never enter a set.
-    EXPECT_FALSE(store.add(CellSet{{0, 0, ~0u << 17}}.words));
+    EXPECT_FALSE(store.add(CellWords{{0, 0, ~0u << 17}}.words));
 }
