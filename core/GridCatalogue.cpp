@@ -259,7 +259,7 @@ bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVi
     return walk.run();
 }
 
-bool CatalogueIndex::parse(std::string_view text, std::string& error) {
+Result<void> CatalogueIndex::parse(std::string_view text) {
     bandStart_.assign(1, 0);
     unitStart_.clear();
     int lineNumber = 0;
@@ -288,14 +288,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         if (!wellFormed || numbers.size() < 2 || numbers[0] != static_cast<std::uint64_t>(band) ||
             band >= kCanonicalBandCount || numbers[1] != numbers.size() - 2 ||
             numbers[1] != fourthRows(band).size()) {
-            error =
+            bandStart_.assign(1, 0);
+            unitStart_.clear();
+            return fail(
                 "catalogue index line " + std::to_string(lineNumber) +
                 (wellFormed && !numbers.empty() && numbers[0] != static_cast<std::uint64_t>(band)
                      ? ": expected band " + std::to_string(band)
-                     : ": not a band line of the catalogue");
-            bandStart_.assign(1, 0);
-            unitStart_.clear();
-            return false;
+                     : ": not a band line of the catalogue"));
         }
         std::vector<std::uint64_t> starts{0};
         for (std::size_t k = 2; k < numbers.size(); ++k)
@@ -303,7 +302,7 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         bandStart_.push_back(bandStart_.back() + starts.back());
         unitStart_.push_back(std::move(starts));
     }
-    return true;
+    return Result<void>::success();
 }
 
 CatalogueIndex::Position CatalogueIndex::locate(std::uint64_t index) const {
