@@ -37,6 +37,17 @@ using CatalogueVisitor = std::function<bool(const char* grid, int automorphismCo
 // nothing per grid.
 bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVisitor& visit);
 
+// The slow twin of walkCatalogueUnit for tests: the same grids in the same
+// order, each band and grid tested by the general canonical-form search.
+bool walkCatalogueUnitReference(int band, const std::string& fourthRow,
+                                const CatalogueVisitor& visit);
+
+// The number (0..415) of the canonical band of a band (27 characters,
+// three rows of a completed grid): canonicalBand(band) is
+// canonicalBandText(canonicalBandNumber(band)). One table look-up; the
+// table (about 6 MB) is built on first use.
+int canonicalBandNumber(std::string_view band);
+
 // The catalogue index: for every top band it covers, the number of grids of
 // each of its units. It covers a prefix of the catalogue (bands 0, 1, ...
 // without a gap), and every catalogue index below coveredGrids() can be

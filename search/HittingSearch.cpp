@@ -12,7 +12,10 @@
 // twice.
 #include "search/HittingSearch.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -38,11 +41,38 @@ struct Stopped {};
 constexpr int kFewestCluesToHandOut = 4;
 constexpr int kMostWorkers = 1024;
 
+// Processor time of the calling thread, in seconds.
+double threadProcessorSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double secondsBetween(std::chrono::steady_clock::time_point from,
+                      std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
 CellSet cellsOfDifference(const std::uint32_t difference[3]) {
     return CellSet::fromWords(difference);
 }
 
 } // namespace
+
+WorkerActivity& WorkerActivity::operator+=(const WorkerActivity& other) {
+    busySeconds += other.busySeconds;
+    waitSeconds += other.waitSeconds;
+    processorSeconds += other.processorSeconds;
+    firstPieceAt += other.firstPieceAt;
+    lastPieceEndAt += other.lastPieceEndAt;
+    pieces += other.pieces;
+    piecesTaken += other.piecesTaken;
+    nodesTaken += other.nodesTaken;
+    handOuts += other.handOuts;
+    piecesGiven += other.piecesGiven;
+    cluesLeftGiven += other.cluesLeftGiven;
+    return *this;
+}
 
 SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
     candidates += other.candidates;
@@ -59,8 +89,9 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
 // frames from baseDepth_ to the current node are valid. Frame d's list holds
 // the live parts of the sets its clues miss, the parts of a node that was not
 // cut in the order of their live counts, so that its children, which filter
-// the list, build their first family in that order.
-class HittingSearch::Worker {
+// the list, build their first family in that order. Each worker sits on
+// cache lines of its own: its counters change at every node.
+class alignas(64) HittingSearch::Worker {
   public:
     explicit Worker(HittingSearch& owner)
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
@@ -92,6 +123,8 @@ class HittingSearch::Worker {
         totals.solverSeconds = solverTimer_.seconds();
         return totals;
     }
+    std::int64_t nodes() const { return totals_.nodes; }
+    WorkerActivity& activity() { return activity_; }
 
     // Searches the subtree of one item; throws Inconsistency.
     void search(const WorkItem& item) {
@@ -351,23 +384,26 @@ class HittingSearch::Worker {
     }
 
     // Gives the unsearched children of the shallowest open node to the
-    // workers that wait; that node then ends after its current child.
+    // workers that wait; that node then ends after its current child. While
+    // workers still wait, the next steps give the next open node, deeper.
     void handOut(int depth) {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
-            std::vector<WorkItem> pieces;
+            int count = 0;
             CellSet live = frame.siblingLive;
             while (!frame.branch.empty()) {
                 const int cell = frame.branch.takeLowest();
                 live.remove(cell);
-                WorkItem piece;
+                WorkItem& piece = pieces_[count++];
                 piece.clues = frame.clues | CellSet::single(cell);
                 piece.live = frame.tight ? live - memberHolding(d, cell) : live;
                 piece.branch = branch_;
-                pieces.push_back(piece);
             }
-            owner_.acceptPieces(std::move(pieces), branch_);
+            ++activity_.handOuts;
+            activity_.piecesGiven += count;
+            activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
+            owner_.acceptPieces(pieces_, count, branch_);
             return;
         }
     }
@@ -400,6 +436,8 @@ class HittingSearch::Worker {
     char puzzle_[82];         // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
+    WorkerActivity activity_; // of the current run()
+    WorkItem pieces_[81];     // the pieces of a hand-out
 };
 
 HittingSearch::HittingSearch() = default;
@@ -491,9 +529,13 @@ std::int64_t HittingSearch::branchCount(int fixedCount) const {
 }
 
 HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
+    return fixedItem(positions.data(), static_cast<int>(positions.size()));
+}
+
+HittingSearch::WorkItem HittingSearch::fixedItem(const int* positions, int count) const {
     WorkItem item;
     CellSet dead;
-    for (std::size_t i = 0; i < positions.size() && i < disjoint_.size(); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < disjoint_.size(); ++i) {
         const std::vector<int>& set = disjoint_[i];
         const int position = positions[i];
         for (int k = 0; k < position; ++k)
@@ -506,10 +548,13 @@ HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positio
 
 HittingSearch::WorkItem HittingSearch::branchItem(const std::vector<int>& fixed,
                                                   std::int64_t branch) const {
-    std::vector<int> positions = fixed;
-    const int first = static_cast<int>(fixed.size());
+    // Fixed positions and the disjoint sets are at most 81 each.
+    int positions[81];
+    const int first = std::min(static_cast<int>(fixed.size()), 81);
+    std::copy(fixed.begin(), fixed.begin() + first, positions);
+    int count = first;
     if (first < progressDepth_) {
-        positions.resize(static_cast<std::size_t>(progressDepth_));
+        count = progressDepth_;
         std::int64_t rest = branch;
         for (int i = progressDepth_ - 1; i >= first; --i) {
             const std::int64_t size = static_cast<std::int64_t>(disjoint_[i].size());
@@ -517,7 +562,7 @@ HittingSearch::WorkItem HittingSearch::branchItem(const std::vector<int>& fixed,
             rest /= size;
         }
     }
-    WorkItem item = fixedItem(positions);
+    WorkItem item = fixedItem(positions, count);
     item.branch = branch;
     return item;
 }
@@ -532,26 +577,45 @@ void HittingSearch::observe(const CellSet& clues) {
     observer_(clues);
 }
 
-void HittingSearch::acceptPieces(std::vector<WorkItem> pieces, std::int64_t branch) {
-    if (pieces.empty()) return;
+void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t branch) {
+    if (count <= 0) return;
     const std::lock_guard<std::mutex> lock(queueMutex_);
     auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
                              [&](const auto& entry) { return entry.first == branch; });
     // The giver's own piece stays open besides those handed out.
     if (open == openPieces_.end())
-        openPieces_.emplace_back(branch, 1 + static_cast<int>(pieces.size()));
+        openPieces_.emplace_back(branch, 1 + count);
     else
-        open->second += static_cast<int>(pieces.size());
-    for (WorkItem& piece : pieces)
-        handedOut_.push_back(piece);
+        open->second += count;
+    handedOut_.insert(handedOut_.end(), pieces, pieces + count);
     updateHungry();
-    queueChanged_.notify_all();
+    if (count == 1)
+        queueChanged_.notify_one();
+    else
+        queueChanged_.notify_all();
+}
+
+HittingSearch::WorkItem HittingSearch::takePiece() {
+    auto best = handedOut_.begin();
+    int fewest = best->clues.count();
+    for (auto piece = best + 1; piece != handedOut_.end(); ++piece) {
+        const int clues = piece->clues.count();
+        if (clues < fewest) {
+            fewest = clues;
+            best = piece;
+        }
+    }
+    const WorkItem item = *best;
+    handedOut_.erase(best);
+    return item;
 }
 
 void HittingSearch::updateHungry() {
     const int waiting = idle_ - static_cast<int>(handedOut_.size());
-    hungry_.store(nextBranch_ >= branchTotal_ && waiting > 0 ? waiting : 0,
-                  std::memory_order_relaxed);
+    const int hungry = nextBranch_ >= branchTotal_ && waiting > 0 ? waiting : 0;
+    // Stored only when it changes: every worker reads it at every step.
+    if (hungry_.load(std::memory_order_relaxed) != hungry)
+        hungry_.store(hungry, std::memory_order_relaxed);
 }
 
 void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
@@ -572,7 +636,7 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
         SearchProgress progress;
         progress.branchesDone = branchesDone_;
         progress.branchesTotal = branchTotal_;
-        progress.workers = static_cast<int>(workers_.size());
+        progress.workers = static_cast<int>(published_.size());
         for (const SearchTotals& one : published_)
             progress.totals += one;
         const std::lock_guard<std::mutex> eventLock(eventMutex_);
@@ -583,25 +647,41 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
 }
 
 void HittingSearch::workerLoop(Worker& worker, int index) {
+    using Clock = std::chrono::steady_clock;
+    WorkerActivity& activity = worker.activity();
+    activity = WorkerActivity{};
+    const double processorStart = threadProcessorSeconds();
+    // Wall time from the start of the run is either waiting (for the thread
+    // to start, too) or searching.
+    Clock::time_point mark = runStart_;
+    const auto leave = [&] {
+        activity.waitSeconds += secondsBetween(mark, Clock::now());
+        activity.processorSeconds = threadProcessorSeconds() - processorStart;
+    };
     for (;;) {
         WorkItem item;
+        bool taken = false;
+        std::int64_t branch = -1; // a branch to make into the item, outside the lock
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
             for (;;) {
                 if (stop_.load(std::memory_order_relaxed) ||
-                    stopRequested_.load(std::memory_order_relaxed))
+                    stopRequested_.load(std::memory_order_relaxed)) {
+                    leave();
                     return;
+                }
                 if (!handedOut_.empty()) {
-                    item = handedOut_.back();
-                    handedOut_.pop_back();
+                    item = takePiece();
+                    taken = true;
                     break;
                 }
                 if (nextBranch_ < branchTotal_) {
-                    item = branchItem(runFixed_, nextBranch_++);
+                    branch = nextBranch_++;
                     break;
                 }
                 if (busy_ == 0) {
                     queueChanged_.notify_all();
+                    leave();
                     return;
                 }
                 ++idle_;
@@ -613,9 +693,26 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             ++busy_;
             updateHungry();
         }
+        if (branch >= 0) item = branchItem(runFixed_, branch);
+        const Clock::time_point started = Clock::now();
+        activity.waitSeconds += secondsBetween(mark, started);
+        if (activity.pieces == 0) activity.firstPieceAt = secondsBetween(runStart_, started);
+        const std::int64_t nodesBefore = worker.nodes();
+        const auto searched = [&] {
+            mark = Clock::now();
+            activity.busySeconds += secondsBetween(started, mark);
+            activity.lastPieceEndAt = secondsBetween(runStart_, mark);
+            ++activity.pieces;
+            if (taken) {
+                ++activity.piecesTaken;
+                activity.nodesTaken += worker.nodes() - nodesBefore;
+            }
+        };
         try {
             worker.search(item);
         } catch (const Inconsistency& fault) {
+            searched();
+            leave();
             const std::lock_guard<std::mutex> lock(queueMutex_);
             if (outcome_.consistent) {
                 outcome_.consistent = false;
@@ -627,6 +724,8 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             queueChanged_.notify_all();
             return;
         } catch (const Stopped&) {
+            searched();
+            leave();
             const std::lock_guard<std::mutex> lock(queueMutex_);
             outcome_.stopped = true;
             stop_.store(true, std::memory_order_relaxed);
@@ -634,15 +733,35 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             queueChanged_.notify_all();
             return;
         }
+        searched();
         pieceDone(worker, index, item.branch);
     }
 }
 
+std::unique_ptr<HittingSearch::Worker> HittingSearch::makeWorker(int index) {
+    auto worker = std::make_unique<Worker>(*this);
+    worker->seed(options_.seed + 7919u * static_cast<unsigned>(index + 1));
+    return worker;
+}
+
 void HittingSearch::ensureWorkers(int count) {
-    while (static_cast<int>(workers_.size()) < count) {
-        workers_.push_back(std::make_unique<Worker>(*this));
-        workers_.back()->seed(options_.seed + 7919u * static_cast<unsigned>(workers_.size()));
+    while (static_cast<int>(workers_.size()) < count)
+        workers_.push_back(makeWorker(static_cast<int>(workers_.size())));
+}
+
+void HittingSearch::workerThread(int index) {
+    // A new worker is built on its own thread: its scratch is zeroed where it
+    // is used, and the workers of a run start at once rather than in turn.
+    std::unique_ptr<Worker>& worker = workers_[static_cast<std::size_t>(index)];
+    if (!worker) {
+        try {
+            worker = makeWorker(index);
+        } catch (const std::bad_alloc&) {
+            return; // the others search without it
+        }
     }
+    worker->clearTotals();
+    workerLoop(*worker, index);
 }
 
 SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchEvents& events) {
@@ -651,11 +770,14 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.consistent = false;
         return outcome_;
     }
+    runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
-    ensureWorkers(workerCount);
-    for (int i = 0; i < workerCount; ++i)
-        workers_[static_cast<std::size_t>(i)]->clearTotals();
+    // Worker 0 searches on this thread; the others are made on their own.
+    ensureWorkers(1);
+    if (static_cast<int>(workers_.size()) < workerCount)
+        workers_.resize(static_cast<std::size_t>(workerCount));
+    workers_[0]->clearTotals();
 
     events_ = &events;
     runFixed_.assign(firstPositions.begin(),
@@ -665,6 +787,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
     handedOut_.clear();
+    handedOut_.reserve(static_cast<std::size_t>(81 * workerCount));
     openPieces_.clear();
     published_.assign(static_cast<std::size_t>(workerCount), SearchTotals{});
     busy_ = 0;
@@ -676,8 +799,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     std::vector<std::thread> threads;
     for (int i = 1; i < workerCount; ++i) {
         try {
-            threads.emplace_back(&HittingSearch::workerLoop, this,
-                                 std::ref(*workers_[static_cast<std::size_t>(i)]), i);
+            threads.emplace_back(&HittingSearch::workerThread, this, i);
         } catch (const std::system_error&) {
             break; // no more threads: go on with those running
         }
@@ -685,10 +807,14 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     workerLoop(*workers_[0], 0);
     for (std::thread& thread : threads)
         thread.join();
-    outcome_.workersRan = 1 + static_cast<int>(threads.size());
-
-    for (int i = 0; i < workerCount; ++i)
-        outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
+    // The workers of the threads started, less any that could not be made.
+    outcome_.workersRan = 0;
+    for (std::size_t i = 0; i <= threads.size(); ++i) {
+        if (!workers_[i]) continue;
+        ++outcome_.workersRan;
+        outcome_.totals += workers_[i]->totals();
+        outcome_.activity.push_back(workers_[i]->activity());
+    }
     hungry_.store(0);
     stopRequested_.store(false);
     if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);

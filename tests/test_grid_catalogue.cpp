@@ -1,5 +1,6 @@
-// The catalogue walk: the table of canonical bands, the fourth rows of a
-// band, units against a plain twin (every completion kept when it is its own
+// The catalogue walk: the table of canonical bands and the band number
+// look-up, the fourth rows of a band, the walk against its reference twin,
+// units against a plain twin (every completion kept when it is its own
 // canonical form), every random grid's class found in its unit exactly
 // once, and the catalogue index with its ranges.
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ TEST(CanonicalBands, AgreeWithTheBruteForceMinimumForEverySecondRow) {
         ASSERT_EQ(form, bandFormBruteForce(band)) << band;
         ASSERT_FALSE(bandHasSmallerImage(band, form)) << band;
         ASSERT_FALSE(bandHasSmallerImage(form, form)) << band;
+        ASSERT_EQ(canonicalBandText(canonicalBandNumber(band)), form) << band;
         forms.insert(form);
     } while (std::next_permutation(row.begin(), row.end()));
     EXPECT_EQ(bands, 12096);
@@ -166,8 +168,14 @@ TEST(CanonicalBands, EveryBandOfRandomGridsIsInTheTable) {
             transposed[9 * (k % 9) + k / 9] = grid[k];
         std::string smallest = "9";
         for (const std::string& source : {grid, transposed})
-            for (int band = 0; band < 3; ++band)
-                smallest = std::min(smallest, canonicalBand(source.substr(27 * band, 27)));
+            for (int band = 0; band < 3; ++band) {
+                // The table look-up names the same class, whatever the
+                // digits and the order of the rows.
+                const std::string text = source.substr(27 * band, 27);
+                const std::string form = canonicalBand(text);
+                smallest = std::min(smallest, form);
+                ASSERT_EQ(canonicalBandText(canonicalBandNumber(text)), form) << text;
+            }
         EXPECT_EQ(canonicalForm(grid).form.substr(0, 27), smallest) << grid;
     }
 }
@@ -208,6 +216,32 @@ TEST(CatalogueWalk, UnitsEqualTheirPlainTwin) {
         EXPECT_EQ(walked, plainUnit(unitCase.band, row));
         for (std::size_t k = 0; k < walked.size(); ++k)
             EXPECT_EQ(symmetries[k], canonicalForm(walked[k]).automorphismCount) << walked[k];
+    }
+}
+
+TEST(CatalogueWalk, FastWalkEqualsItsReferenceTwin) {
+    // Units of early bands (large automorphism groups, many grids), of the
+    // middle and of the late bands, where most completions are cut, each
+    // with its first, a middle and its last fourth row.
+    std::vector<int> bands = {1, 21, 97, 230, 320, 415};
+#if !defined(__SANITIZE_ADDRESS__)
+    bands.insert(bands.end(), {0, 40, 150, 200, 270, 300, 360, 400});
+#endif
+    for (const int band : bands) {
+        const std::vector<std::string> rows = fourthRows(band);
+        for (const std::size_t unit : {std::size_t{0}, rows.size() / 2, rows.size() - 1}) {
+            SCOPED_TRACE(std::to_string(band) + " " + rows[unit]);
+            std::vector<std::string> fast, reference;
+            walkCatalogueUnit(band, rows[unit], [&](const char* grid, int count) {
+                fast.push_back(std::string(grid, 81) + " " + std::to_string(count));
+                return true;
+            });
+            walkCatalogueUnitReference(band, rows[unit], [&](const char* grid, int count) {
+                reference.push_back(std::string(grid, 81) + " " + std::to_string(count));
+                return true;
+            });
+            ASSERT_EQ(fast, reference);
+        }
     }
 }
 

@@ -47,12 +47,16 @@ pid_t startProgram(const std::string& directory, const std::vector<std::string>&
     return pid;
 }
 
-// Sends `signal`; a process still running five seconds later gets SIGKILL.
-// Returns the wait status.
+// Sends `signal`; a process still running two minutes later gets SIGKILL.
+// Returns the wait status. A clean stop takes the programs a few
+// milliseconds of processor time, but they run at idle priority: on a
+// machine whose cores are all taken those milliseconds can take many
+// seconds to come (eight, with seven busy processes on its core).
 int stopProgram(pid_t pid, int signal) {
     kill(pid, signal);
     int status = 0;
-    for (int waited = 0; waited < 500; ++waited) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) return status;
         std::this_thread::sleep_for(10ms);
     }
