@@ -416,7 +416,76 @@ class UnitWalk {
             std::copy(middleBoxes, middleBoxes + 3, boxFree_);
             return goOn;
         }
+        if (position == 63) return fillLastRows();
         return fillCell(position);
+    }
+
+    // Rows 7 and 8 once row 6 is complete. Each column has two digits left,
+    // and each digit is left in two columns (of two stacks: a stack's bottom
+    // box lacks the six digits that row 6 does not hold there, each once).
+    // Row 7 takes one of each column's two digits and row 8 the other, so
+    // every digit goes to row 7 from exactly one of its two columns: columns
+    // and digits form cycles, each of which can go exactly two ways, fixed
+    // by the choice in any one of its columns. The rules of rows and boxes
+    // then hold by themselves, and no branch is a dead end.
+    bool fillLastRows() {
+        int held[9] = {};
+        for (int column = 0; column < 9; ++column) {
+            choice_[column] = -1;
+            for (unsigned left = columnFree_[column]; left != 0; left &= left - 1) {
+                const int digit = std::countr_zero(left);
+                if (held[digit] < 2)
+                    columnsOf_[digit][held[digit]++] = static_cast<std::int8_t>(column);
+            }
+        }
+        // First digits ascend down the band: row 7 takes the smaller of the
+        // first column's two, which must come after row 6's.
+        const int first = std::countr_zero(columnFree_[0]);
+        if (first < value_[54]) return true;
+        int cycle[9];
+        orient(0, first, cycle);
+        return chooseRow7(1);
+    }
+
+    // Sets the cycle of column so that row 7 takes digit there; returns the
+    // number of its columns, listed in cycle.
+    int orient(int column, int digit, int* cycle) {
+        int length = 0;
+        for (;;) {
+            choice_[column] = static_cast<std::int8_t>(digit);
+            cycle[length++] = column;
+            // The column's other digit goes to row 8 here, so row 7 takes
+            // it from the other column holding it.
+            const int other = std::countr_zero(columnFree_[column] & ~(1u << digit));
+            const int next =
+                columnsOf_[other][0] == column ? columnsOf_[other][1] : columnsOf_[other][0];
+            if (choice_[next] >= 0) return length;
+            column = next;
+            digit = other;
+        }
+    }
+
+    // Row 7 from column on, in ascending order.
+    bool chooseRow7(int column) {
+        while (column < 9 && choice_[column] >= 0)
+            ++column;
+        if (column == 9) {
+            for (int j = 0; j < 9; ++j) {
+                setCell(63 + j, choice_[j]);
+                setCell(72 + j, std::countr_zero(columnFree_[j] & ~(1u << choice_[j])));
+            }
+            const int count = symmetryCount();
+            return count == 0 || visit_(grid_, count);
+        }
+        for (unsigned left = columnFree_[column]; left != 0; left &= left - 1) {
+            int cycle[9];
+            const int length = orient(column, std::countr_zero(left), cycle);
+            const bool goOn = chooseRow7(column + 1);
+            for (int k = 0; k < length; ++k)
+                choice_[cycle[k]] = -1;
+            if (!goOn) return false;
+        }
+        return true;
     }
 
     // The automorphism count of the complete grid, 0 when it is not
@@ -519,10 +588,12 @@ class UnitWalk {
     const std::vector<BandAutomorphism>& automorphisms_; // of the top band, identity first
     char grid_[81];                                      // the grid so far, row-major
     std::uint8_t value_[81];                             // the same as digits 0..8
-    bool middleTies_ = false;  // the middle band is of the top band's class
-    unsigned columnFree_[9];   // per column: digits still free (bit d - 1 for digit d)
-    unsigned rowFree_[9] = {}; // per lower row: digits still free
-    unsigned boxFree_[3] = {}; // per box of the band being filled: digits still free
+    bool middleTies_ = false;     // the middle band is of the top band's class
+    std::int8_t columnsOf_[9][2]; // rows 7 and 8: per digit, the two columns it is left in
+    std::int8_t choice_[9];       // rows 7 and 8: per column, row 7's digit, or -1
+    unsigned columnFree_[9];      // per column: digits still free (bit d - 1 for digit d)
+    unsigned rowFree_[9] = {};    // per lower row: digits still free
+    unsigned boxFree_[3] = {};    // per box of the band being filled: digits still free
 };
 
 } // namespace
@@ -578,7 +649,8 @@ int canonicalBandNumber(std::string_view band) {
     return BandTable::instance().number(rows[0], rows[1], rows[2]);
 }
 
-bool CatalogueIndex::parse(std::string_view text, std::string& error) {
+Result<void> CatalogueIndex::parse(std::string_view text) {
+
     bandStart_.assign(1, 0);
     unitStart_.clear();
     int lineNumber = 0;
@@ -607,14 +679,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         if (!wellFormed || numbers.size() < 2 || numbers[0] != static_cast<std::uint64_t>(band) ||
             band >= kCanonicalBandCount || numbers[1] != numbers.size() - 2 ||
             numbers[1] != fourthRows(band).size()) {
-            error =
+            bandStart_.assign(1, 0);
+            unitStart_.clear();
+            return fail(
                 "catalogue index line " + std::to_string(lineNumber) +
                 (wellFormed && !numbers.empty() && numbers[0] != static_cast<std::uint64_t>(band)
                      ? ": expected band " + std::to_string(band)
-                     : ": not a band line of the catalogue");
-            bandStart_.assign(1, 0);
-            unitStart_.clear();
-            return false;
+                     : ": not a band line of the catalogue"));
         }
         std::vector<std::uint64_t> starts{0};
         for (std::size_t k = 2; k < numbers.size(); ++k)
@@ -622,7 +693,7 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         bandStart_.push_back(bandStart_.back() + starts.back());
         unitStart_.push_back(std::move(starts));
     }
-    return true;
+    return Result<void>::success();
 }
 
 CatalogueIndex::Position CatalogueIndex::locate(std::uint64_t index) const {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
+
 constexpr int kCanonicalBandCount = 416;
 
 // Canonical band number band (0 <= band < 416), 27 characters.
@@ -55,9 +57,9 @@ int canonicalBandNumber(std::string_view band);
 class CatalogueIndex {
   public:
     // Reads the text; on a malformed line, a band out of order or a unit
-    // count that does not match the band, returns false with a message in
-    // error and leaves the index empty.
-    bool parse(std::string_view text, std::string& error);
+    // count that does not match the band, fails with a message naming the
+    // line and leaves the index empty.
+    Result<void> parse(std::string_view text);
 
     int coveredBands() const { return static_cast<int>(bandStart_.size()) - 1; }
     std::uint64_t coveredGrids() const { return bandStart_.back(); }
