@@ -149,7 +149,8 @@ SearchDrivers::SearchEnd SearchDrivers::searchBelowFixedClues() {
             });
         const bool consistent = workers.run(threadCount_);
         workersRan_ = workers.workersRan();
-        progressDone_ = workers.branchesFinished();
+        // Without threads the calling thread searched and counted its branches itself.
+        if (!workers.onCallingThread()) progressDone_ = workers.branchesFinished();
         if (!consistent) {
             reportInconsistency(workers.inconsistency());
             return SearchEnd::Inconsistent;
