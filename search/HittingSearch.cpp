@@ -142,7 +142,7 @@ class HittingSearch::Worker {
     // parent's less the sets the cell hits, cut down to the child's live
     // cells. On the way, a first family of disjoint parts in the parent's
     // order: most children are cut by it before the filter ends.
-    void child(int depth, int cell, const CellBits& live) {
+    SWEEPER_POPCNT_CLONES void child(int depth, int cell, const CellBits& live) {
         Frame& frame = frames_[depth + 1];
         frame.clues = frames_[depth].clues | CellBits::single(cell);
         frame.live = live;
@@ -174,7 +174,7 @@ class HittingSearch::Worker {
         evaluate(depth + 1);
     }
 
-    void evaluate(int depth) {
+    SWEEPER_POPCNT_CLONES void evaluate(int depth) {
         Frame& frame = frames_[depth];
         if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
         depth_ = depth;
@@ -242,7 +242,7 @@ class HittingSearch::Worker {
         children(depth);
     }
 
-    void children(int depth) {
+    SWEEPER_POPCNT_CLONES void children(int depth) {
         Frame& frame = frames_[depth];
         while (!frame.branch.empty()) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOut(depth);
