@@ -13,6 +13,7 @@
 #include "search/HittingSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -44,6 +45,42 @@ CellBits cellsOfDifference(const std::uint32_t difference[3]) {
         if ((difference[position >> 5] >> (position & 31)) & 1u) cells.add(position);
     return cells;
 }
+
+// A set of the parts of a tail root's list, by position: up to 128.
+struct PartMask {
+    std::uint64_t low = 0;  // parts 0..63
+    std::uint64_t high = 0; // parts 64..127
+
+    bool empty() const { return (low | high) == 0; }
+    // The lowest part; the mask must not be empty.
+    int lowest() const { return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+    // Removes the lowest part and returns it; the mask must not be empty.
+    int takeLowest() {
+        if (low != 0) {
+            const int part = std::countr_zero(low);
+            low &= low - 1;
+            return part;
+        }
+        const int part = 64 + std::countr_zero(high);
+        high &= high - 1;
+        return part;
+    }
+    void add(int part) {
+        if (part < 64)
+            low |= std::uint64_t{1} << part;
+        else
+            high |= std::uint64_t{1} << (part - 64);
+    }
+    PartMask& operator|=(const PartMask& other) {
+        low |= other.low;
+        high |= other.high;
+        return *this;
+    }
+    // The parts of a that are not in b.
+    friend PartMask operator-(const PartMask& a, const PartMask& b) {
+        return {a.low & ~b.low, a.high & ~b.high};
+    }
+};
 
 } // namespace
 
@@ -81,6 +118,7 @@ class HittingSearch::Worker {
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
+        tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -123,6 +161,8 @@ class HittingSearch::Worker {
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
     static constexpr int kLearnedPerNode = 64;
+    static constexpr int kMostTailClues = 8;
+    static constexpr int kMostTailParts = 128;
 
     struct Frame {
         CellBits clues;       // the clues of the node
@@ -204,10 +244,15 @@ class HittingSearch::Worker {
                 last &= parts[i].live;
             for (int i = 0; i < degreeCount; ++i)
                 last &= degrees_[i].live;
-            lastClues(depth, last);
+            lastClues(frame.clues, depth, last);
             return;
         }
         if (frame.live.count() < left) return;
+        if (left <= tailClues_ && partCount > 0 && partCount <= kMostTailParts &&
+            degreeCount == 0) {
+            tailRoot(depth, parts, partCount);
+            return;
+        }
 
         CellBits branch;
         if (partCount == 0) {
@@ -264,8 +309,9 @@ class HittingSearch::Worker {
         return CellBits{};
     }
 
-    void lastClues(int depth, CellBits last) {
-        const CellBits clues = frames_[depth].clues;
+    // Candidates of the clues and one cell of `last` each; learned sets
+    // join the lists of the open nodes up to `depth`.
+    void lastClues(const CellBits& clues, int depth, CellBits last) {
         while (!last.empty()) {
             const int cell = last.takeLowest();
             const std::int64_t learnedBefore = totals_.learnedSets;
@@ -275,6 +321,125 @@ class HittingSearch::Worker {
             if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
                 last &= lastLearned_;
         }
+    }
+
+    // The subtree of the node at `depth` over part masks: bit i stands for
+    // parts[i], its live cells kept in tailCells_[i]; tailHolders_[c] holds
+    // the parts that hold cell c. The node's unhit sets stay those of its
+    // list; sets learned below it join only the lists above.
+    void tailRoot(int depth, LivePart* parts, int partCount) {
+        const Frame& frame = frames_[depth];
+        // By live count, so that the greedy family takes narrow sets first.
+        LivePart* sorted = sortedAt(depth);
+        bound_.sortByLiveCount(parts, partCount, sorted);
+        CellBits cells = frame.live;
+        while (!cells.empty())
+            tailHolders_[cells.takeLowest()] = PartMask{};
+        PartMask unhit;
+        for (int i = 0; i < partCount; ++i) {
+            tailCells_[i] = sorted[i].live;
+            CellBits holding = sorted[i].live;
+            while (!holding.empty())
+                tailHolders_[holding.takeLowest()].add(i);
+            unhit.add(i);
+        }
+        tailDepth_ = depth;
+        tailNode(frame.clues, frame.live, unhit, clueTarget_ - depth);
+    }
+
+    // A node of the tail: its clues, live cells and unhit parts, and the
+    // clues left. The bound is the list nodes' without its augmenting step:
+    // a greedy family of parts disjoint on live cells, in part order, cuts
+    // when it needs more clues than are left; when it needs exactly that
+    // many, cells outside it are dead (and the family is built again on what
+    // is left), and a child's clue kills the other cells of its member.
+    SWEEPER_POPCNT_CLONES void tailNode(const CellBits& clues, CellBits live,
+                                        const PartMask& unhit, int left) {
+        if (unhit.empty()) {
+            tailFree(clues, live, left);
+            return;
+        }
+        if (left == 0) return;
+        if (left == 1) {
+            CellBits last = live;
+            PartMask rest = unhit;
+            while (!rest.empty() && !last.empty())
+                last &= tailCells_[rest.takeLowest()];
+            lastClues(clues, tailDepth_, last);
+            return;
+        }
+        CellBits members[kMostTailClues + 1];
+        int memberCount = 0;
+        bool tight = false;
+        for (;;) {
+            PartMask open = unhit;
+            CellBits inFamily;
+            memberCount = 0;
+            while (!open.empty()) {
+                const CellBits cells = tailCells_[open.lowest()] & live;
+                // A set without live cells, or one disjoint set more than clues.
+                if (cells.empty() || memberCount == left) return;
+                members[memberCount++] = cells;
+                inFamily |= cells;
+                // The parts that meet the new member (the member among them).
+                PartMask meeting;
+                CellBits each = cells;
+                while (!each.empty())
+                    meeting |= tailHolders_[each.takeLowest()];
+                open = open - meeting;
+            }
+            tight = memberCount == left;
+            if (!tight) break;
+            const CellBits restricted = live & inFamily;
+            if (restricted == live) break;
+            live = restricted;
+        }
+        // Every unhit part has a live cell here: it was a member or met one.
+        int branchPart = 0;
+        int fewest = NodeBound::kMostClues + 1;
+        PartMask rest = unhit;
+        while (!rest.empty()) {
+            const int part = rest.takeLowest();
+            const int count = (tailCells_[part] & live).count();
+            if (count < fewest) {
+                fewest = count;
+                branchPart = part;
+                if (count == 1) break;
+            }
+        }
+        CellBits branch = tailCells_[branchPart] & live;
+        CellBits siblingLive = live;
+        while (!branch.empty()) {
+            const int cell = branch.takeLowest();
+            siblingLive.remove(cell);
+            CellBits childLive = siblingLive;
+            if (tight)
+                for (int m = 0; m < memberCount; ++m)
+                    if (members[m].contains(cell)) {
+                        childLive = childLive - members[m];
+                        break;
+                    }
+            countNode();
+            tailNode(clues | CellBits::single(cell), childLive, unhit - tailHolders_[cell],
+                     left - 1);
+        }
+    }
+
+    // Every set is hit: the clues and any `left` of the live cells.
+    void tailFree(const CellBits& clues, CellBits live, int left) {
+        if (left == 0) {
+            leaf(clues, tailDepth_);
+            return;
+        }
+        while (live.count() >= left) {
+            const int cell = live.takeLowest();
+            countNode();
+            tailFree(clues | CellBits::single(cell), live, left - 1);
+        }
+    }
+
+    void countNode() {
+        if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
     }
 
     void leaf(const CellBits& clues, int depth) {
@@ -395,6 +560,10 @@ class HittingSearch::Worker {
     std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
+    int tailClues_ = 0;                      // clues left at which the tail takes over
+    int tailDepth_ = 0;                      // depth of the tail's root
+    CellBits tailCells_[kMostTailParts];     // per part of the tail: its live cells at the root
+    PartMask tailHolders_[128];              // per cell: the tail's parts that hold it
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
