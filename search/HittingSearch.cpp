@@ -71,6 +71,9 @@ struct PartMask {
         else
             high |= std::uint64_t{1} << (part - 64);
     }
+    friend PartMask operator&(const PartMask& a, const PartMask& b) {
+        return {a.low & b.low, a.high & b.high};
+    }
     PartMask& operator|=(const PartMask& other) {
         low |= other.low;
         high |= other.high;
@@ -79,6 +82,35 @@ struct PartMask {
     // The parts of a that are not in b.
     friend PartMask operator-(const PartMask& a, const PartMask& b) {
         return {a.low & ~b.low, a.high & ~b.high};
+    }
+};
+
+// The live counts of up to 128 parts, 0..kMost, bit-sliced: bit b of each
+// part's count is its bit in slice[b], so a count drops for a whole mask of
+// parts at once.
+struct TailCounts {
+    static constexpr int kBits = 5;
+    static constexpr int kMost = (1 << kBits) - 1;
+    PartMask slice[kBits];
+
+    void set(int part, int count) {
+        for (int b = 0; b < kBits; ++b)
+            if ((count >> b) & 1) slice[b].add(part);
+    }
+    // The parts of `within` whose count is `count`.
+    PartMask equal(int count, PartMask within) const {
+        for (int b = 0; b < kBits; ++b)
+            within = (count >> b) & 1 ? within & slice[b] : within - slice[b];
+        return within;
+    }
+    // Lowers by one the counts of `parts` (all above zero): the borrow runs
+    // up through the slices that are zero.
+    void decrement(PartMask parts) {
+        for (int b = 0; b < kBits && !parts.empty(); ++b) {
+            const PartMask wasZero = parts - slice[b];
+            slice[b] = {slice[b].low ^ parts.low, slice[b].high ^ parts.high};
+            parts = wasZero;
+        }
     }
 };
 
@@ -161,8 +193,9 @@ class HittingSearch::Worker {
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
     static constexpr int kLearnedPerNode = 64;
-    static constexpr int kMostTailClues = 8;
+    static constexpr int kMostTailClues = 12;
     static constexpr int kMostTailParts = 128;
+    static constexpr int kTailCounts = 15;
 
     struct Frame {
         CellBits clues;       // the clues of the node
@@ -250,8 +283,7 @@ class HittingSearch::Worker {
         if (frame.live.count() < left) return;
         if (left <= tailClues_ && partCount > 0 && partCount <= kMostTailParts &&
             degreeCount == 0) {
-            tailRoot(depth, parts, partCount);
-            return;
+            if (tailRoot(depth, parts, partCount)) return;
         }
 
         CellBits branch;
@@ -324,37 +356,45 @@ class HittingSearch::Worker {
     }
 
     // The subtree of the node at `depth` over part masks: bit i stands for
-    // parts[i], its live cells kept in tailCells_[i]; tailHolders_[c] holds
-    // the parts that hold cell c. The node's unhit sets stay those of its
-    // list; sets learned below it join only the lists above.
-    void tailRoot(int depth, LivePart* parts, int partCount) {
+    // parts[i], its live cells at the root kept in tailCells_[i];
+    // tailHolders_[c] holds the parts that hold cell c. The node's unhit sets
+    // stay those of its list; sets learned below it join only the lists
+    // above. False when a part has too many live cells for the tail's counts.
+    bool tailRoot(int depth, LivePart* parts, int partCount) {
         const Frame& frame = frames_[depth];
-        // By live count, so that the greedy family takes narrow sets first.
+        // By live count, so that ties of the counts go to the narrowest at
+        // the root.
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
+        if (sorted[partCount - 1].count > TailCounts::kMost) return false;
         CellBits cells = frame.live;
         while (!cells.empty())
             tailHolders_[cells.takeLowest()] = PartMask{};
         PartMask unhit;
+        TailCounts counts;
         for (int i = 0; i < partCount; ++i) {
             tailCells_[i] = sorted[i].live;
             CellBits holding = sorted[i].live;
             while (!holding.empty())
                 tailHolders_[holding.takeLowest()].add(i);
             unhit.add(i);
+            counts.set(i, sorted[i].count);
         }
         tailDepth_ = depth;
-        tailNode(frame.clues, frame.live, unhit, clueTarget_ - depth);
+        tailNode(frame.clues, frame.live, unhit, counts, clueTarget_ - depth);
+        return true;
     }
 
-    // A node of the tail: its clues, live cells and unhit parts, and the
-    // clues left. The bound is the list nodes' without its augmenting step:
-    // a greedy family of parts disjoint on live cells, in part order, cuts
-    // when it needs more clues than are left; when it needs exactly that
-    // many, cells outside it are dead (and the family is built again on what
-    // is left), and a child's clue kills the other cells of its member.
+    // A node of the tail: its clues, live cells, unhit parts and their live
+    // counts, and the clues left. The bound is the list nodes' without its
+    // augmenting step: a greedy family of parts disjoint on live cells, by
+    // live count, cuts when it needs more clues than are left; when it needs
+    // exactly that many, cells outside it are dead (and the family is built
+    // again on what is left), and a child's clue kills the other cells of
+    // its member. The family's first member is the narrowest unhit set,
+    // which the node branches on.
     SWEEPER_POPCNT_CLONES void tailNode(const CellBits& clues, CellBits live,
-                                        const PartMask& unhit, int left) {
+                                        const PartMask& unhit, TailCounts counts, int left) {
         if (unhit.empty()) {
             tailFree(clues, live, left);
             return;
@@ -368,61 +408,104 @@ class HittingSearch::Worker {
             lastClues(clues, tailDepth_, last);
             return;
         }
+        // A set without live cells cuts.
+        if (!counts.equal(0, unhit).empty()) return;
         CellBits members[kMostTailClues + 1];
         int memberCount = 0;
+        int branchPart = 0;
         bool tight = false;
         for (;;) {
             PartMask open = unhit;
-            CellBits inFamily;
             memberCount = 0;
-            while (!open.empty()) {
-                const CellBits cells = tailCells_[open.lowest()] & live;
-                // A set without live cells, or one disjoint set more than clues.
-                if (cells.empty() || memberCount == left) return;
-                members[memberCount++] = cells;
-                inFamily |= cells;
-                // The parts that meet the new member (the member among them).
-                PartMask meeting;
-                CellBits each = cells;
-                while (!each.empty())
-                    meeting |= tailHolders_[each.takeLowest()];
-                open = open - meeting;
+            CellBits inFamily;
+            for (int k = 1; !open.empty(); ++k) {
+                PartMask candidates = counts.equal(k, open);
+                while (!candidates.empty()) {
+                    // One disjoint set more than clues left: cut.
+                    if (memberCount == left) return;
+                    const int part = candidates.lowest();
+                    if (memberCount == 0) branchPart = part;
+                    const CellBits cells = tailCells_[part] & live;
+                    members[memberCount++] = cells;
+                    inFamily |= cells;
+                    const PartMask meeting = partsMeeting(cells);
+                    open = open - meeting;
+                    candidates = candidates - meeting;
+                }
+            }
+            // A member may give way to two disjoint sets that meet no other.
+            while (memberCount >= left - 1 && augmentTail(members, memberCount, unhit, live)) {
+                if (++memberCount > left) return;
             }
             tight = memberCount == left;
             if (!tight) break;
-            const CellBits restricted = live & inFamily;
-            if (restricted == live) break;
-            live = restricted;
-        }
-        // Every unhit part has a live cell here: it was a member or met one.
-        int branchPart = 0;
-        int fewest = NodeBound::kMostClues + 1;
-        PartMask rest = unhit;
-        while (!rest.empty()) {
-            const int part = rest.takeLowest();
-            const int count = (tailCells_[part] & live).count();
-            if (count < fewest) {
-                fewest = count;
-                branchPart = part;
-                if (count == 1) break;
-            }
+            inFamily = CellBits{};
+            for (int m = 0; m < memberCount; ++m)
+                inFamily |= members[m];
+            CellBits dying = live - inFamily;
+            if (dying.empty()) break;
+            live = live - dying;
+            while (!dying.empty())
+                counts.decrement(tailHolders_[dying.takeLowest()] & unhit);
+            if (!counts.equal(0, unhit).empty()) return;
         }
         CellBits branch = tailCells_[branchPart] & live;
         CellBits siblingLive = live;
         while (!branch.empty()) {
             const int cell = branch.takeLowest();
             siblingLive.remove(cell);
+            const PartMask childUnhit = unhit - tailHolders_[cell];
             CellBits childLive = siblingLive;
+            TailCounts childCounts = counts;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
                     if (members[m].contains(cell)) {
-                        childLive = childLive - members[m];
+                        CellBits dying = (members[m] & childLive);
+                        childLive = childLive - dying;
+                        while (!dying.empty())
+                            childCounts.decrement(tailHolders_[dying.takeLowest()] & childUnhit);
                         break;
                     }
             countNode();
-            tailNode(clues | CellBits::single(cell), childLive, unhit - tailHolders_[cell],
-                     left - 1);
+            tailNode(clues | CellBits::single(cell), childLive, childUnhit, childCounts, left - 1);
+            // The cell is dead for the later siblings.
+            counts.decrement(tailHolders_[cell] & unhit);
         }
+    }
+
+    // Replaces a member of the family by two unhit parts, disjoint on live
+    // cells, that meet that member and no other, adding one member at the
+    // end; false when no member has such a pair.
+    [[gnu::always_inline]] bool augmentTail(CellBits* members, int memberCount,
+                                            const PartMask& unhit, const CellBits& live) {
+        PartMask meeting[kMostTailClues + 1];
+        PartMask once, twice;
+        for (int m = 0; m < memberCount; ++m) {
+            meeting[m] = partsMeeting(members[m]) & unhit;
+            twice |= once & meeting[m];
+            once |= meeting[m];
+        }
+        for (int m = 0; m < memberCount; ++m) {
+            const PartMask only = meeting[m] - twice;
+            PartMask first = only;
+            while (!first.empty()) {
+                const CellBits firstCells = tailCells_[first.takeLowest()] & live;
+                const PartMask second = first - partsMeeting(firstCells);
+                if (second.empty()) continue;
+                members[m] = firstCells;
+                members[memberCount] = tailCells_[second.lowest()] & live;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The parts that hold a cell of `cells`.
+    [[gnu::always_inline]] PartMask partsMeeting(CellBits cells) const {
+        PartMask meeting;
+        while (!cells.empty())
+            meeting |= tailHolders_[cells.takeLowest()];
+        return meeting;
     }
 
     // Every set is hit: the clues and any `left` of the live cells.
