@@ -76,9 +76,10 @@ class CountingEvents : public SearchEvents {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
-                             "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues]\n");
+        std::fprintf(stderr,
+                     "usage: bench_engine <grid file> <n> [-first i] [-count k] "
+                     "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
+                     "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues]\n");
         return 2;
     }
     const std::string gridFile = argv[1];

@@ -46,46 +46,60 @@ CellBits cellsOfDifference(const std::uint32_t difference[3]) {
     return cells;
 }
 
-// A set of the parts of a tail root's list, by position: up to 128.
+// A set of the parts of a tail root's list, by position: up to 64 * kWords.
 struct PartMask {
-    std::uint64_t low = 0;  // parts 0..63
-    std::uint64_t high = 0; // parts 64..127
+    static constexpr int kWords = 4;
+    std::uint64_t word[kWords] = {};
 
-    bool empty() const { return (low | high) == 0; }
+    bool empty() const {
+        std::uint64_t any = 0;
+        for (int w = 0; w < kWords; ++w)
+            any |= word[w];
+        return any == 0;
+    }
     // The lowest part; the mask must not be empty.
-    int lowest() const { return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+    int lowest() const {
+        int w = 0;
+        while (word[w] == 0)
+            ++w;
+        return 64 * w + std::countr_zero(word[w]);
+    }
     // Removes the lowest part and returns it; the mask must not be empty.
     int takeLowest() {
-        if (low != 0) {
-            const int part = std::countr_zero(low);
-            low &= low - 1;
-            return part;
-        }
-        const int part = 64 + std::countr_zero(high);
-        high &= high - 1;
+        int w = 0;
+        while (word[w] == 0)
+            ++w;
+        const int part = 64 * w + std::countr_zero(word[w]);
+        word[w] &= word[w] - 1;
         return part;
     }
-    void add(int part) {
-        if (part < 64)
-            low |= std::uint64_t{1} << part;
-        else
-            high |= std::uint64_t{1} << (part - 64);
-    }
+    void add(int part) { word[(part >> 6) & (kWords - 1)] |= std::uint64_t{1} << (part & 63); }
     friend PartMask operator&(const PartMask& a, const PartMask& b) {
-        return {a.low & b.low, a.high & b.high};
+        PartMask both;
+        for (int w = 0; w < kWords; ++w)
+            both.word[w] = a.word[w] & b.word[w];
+        return both;
     }
     PartMask& operator|=(const PartMask& other) {
-        low |= other.low;
-        high |= other.high;
+        for (int w = 0; w < kWords; ++w)
+            word[w] |= other.word[w];
+        return *this;
+    }
+    PartMask& operator^=(const PartMask& other) {
+        for (int w = 0; w < kWords; ++w)
+            word[w] ^= other.word[w];
         return *this;
     }
     // The parts of a that are not in b.
     friend PartMask operator-(const PartMask& a, const PartMask& b) {
-        return {a.low & ~b.low, a.high & ~b.high};
+        PartMask rest;
+        for (int w = 0; w < kWords; ++w)
+            rest.word[w] = a.word[w] & ~b.word[w];
+        return rest;
     }
 };
 
-// The live counts of up to 128 parts, 0..kMost, bit-sliced: bit b of each
+// The live counts of the parts of a PartMask, 0..kMost, bit-sliced: bit b of each
 // part's count is its bit in slice[b], so a count drops for a whole mask of
 // parts at once.
 struct TailCounts {
@@ -108,7 +122,7 @@ struct TailCounts {
     void decrement(PartMask parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
             const PartMask wasZero = parts - slice[b];
-            slice[b] = {slice[b].low ^ parts.low, slice[b].high ^ parts.high};
+            slice[b] ^= parts;
             parts = wasZero;
         }
     }
@@ -194,8 +208,7 @@ class HittingSearch::Worker {
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
     static constexpr int kLearnedPerNode = 64;
     static constexpr int kMostTailClues = 12;
-    static constexpr int kMostTailParts = 128;
-    static constexpr int kTailCounts = 15;
+    static constexpr int kMostTailParts = 64 * PartMask::kWords;
 
     struct Frame {
         CellBits clues;       // the clues of the node
@@ -386,15 +399,15 @@ class HittingSearch::Worker {
     }
 
     // A node of the tail: its clues, live cells, unhit parts and their live
-    // counts, and the clues left. The bound is the list nodes' without its
-    // augmenting step: a greedy family of parts disjoint on live cells, by
-    // live count, cuts when it needs more clues than are left; when it needs
-    // exactly that many, cells outside it are dead (and the family is built
-    // again on what is left), and a child's clue kills the other cells of
-    // its member. The family's first member is the narrowest unhit set,
-    // which the node branches on.
-    SWEEPER_POPCNT_CLONES void tailNode(const CellBits& clues, CellBits live,
-                                        const PartMask& unhit, TailCounts counts, int left) {
+    // counts, and the clues left. The bound is the list nodes': a greedy
+    // family of parts disjoint on live cells, by live count, grown where a
+    // member can give way to two, cuts when it needs more clues than are
+    // left; when it needs exactly that many, cells outside it are dead (and
+    // the family is built again on what is left), and a child's clue kills
+    // the other cells of its member. The greedy family's first member is the
+    // narrowest unhit set, which the node branches on.
+    SWEEPER_POPCNT_CLONES void tailNode(const CellBits& clues, CellBits live, const PartMask& unhit,
+                                        TailCounts counts, int left) {
         if (unhit.empty()) {
             tailFree(clues, live, left);
             return;
@@ -643,10 +656,10 @@ class HittingSearch::Worker {
     std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
-    int tailClues_ = 0;                      // clues left at which the tail takes over
-    int tailDepth_ = 0;                      // depth of the tail's root
-    CellBits tailCells_[kMostTailParts];     // per part of the tail: its live cells at the root
-    PartMask tailHolders_[128];              // per cell: the tail's parts that hold it
+    int tailClues_ = 0;                  // clues left at which the tail takes over
+    int tailDepth_ = 0;                  // depth of the tail's root
+    CellBits tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
+    PartMask tailHolders_[128];          // per cell: the tail's parts that hold it
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched

@@ -116,7 +116,7 @@ struct HittingSearchOptions {
     // Nodes with at most this many clues left search their subtree over
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
-    int tailClues = 5;
+    int tailClues = 10;
 };
 
 struct SearchOutcome {
