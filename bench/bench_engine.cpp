@@ -34,7 +34,6 @@
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
-#include "search/RunSettings.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -92,8 +91,7 @@ int main(int argc, char** argv) {
     std::string degreeMode = "off";
     std::string below;
     int belowClues = 0;
-    RunSettings::reset();
-    RunSettings::setFullUnavoidables(true);
+    RunConfig run; // -x, -dg, -uquick
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -124,11 +122,11 @@ int main(int argc, char** argv) {
         else if (option == "-tail" && hasValue)
             tailClues = std::atoi(argv[++i]);
         else if (option == "-x")
-            RunSettings::setXRules(true);
+            run.rules = RuleSet::X;
         else if (option == "-dg")
-            RunSettings::setDgRules(true);
+            run.rules = RuleSet::DG;
         else if (option == "-uquick")
-            RunSettings::setFullUnavoidables(false);
+            run.fullUnavoidables = false;
         else {
             std::fprintf(stderr, "bench_engine: unknown option %s\n", option.c_str());
             return 2;
@@ -158,12 +156,9 @@ int main(int argc, char** argv) {
         quietly([&] {
             PipelineOptions pipeline;
             pipeline.useCacheFile = false;
-            RunConfig config;
-            config.rules = RunSettings::ruleSet();
-            config.fullUnavoidables = RunSettings::fullUnavoidables();
             QuietEvents quiet;
             PreparedSets prepared = prepareUnavoidableSets(grids[g].c_str(), "/nonexistent/bench",
-                                                           {}, config, pipeline, quiet);
+                                                           {}, run, pipeline, quiet);
             std::erase_if(prepared.sets, [](const UnavoidableSet& set) {
                 return set.size > SearchSet::kMaxCells;
             });
@@ -183,7 +178,7 @@ int main(int argc, char** argv) {
             HittingSearchOptions options;
             options.clueTarget = clueTarget;
             options.threads = threads;
-            options.rules = RunSettings::ruleSet();
+            options.rules = run.rules;
             if (learned >= 0) options.learnedCapacity = learned;
             if (tailClues >= 0) options.tailClues = tailClues;
             options.degreeSets = modes[mode];
@@ -205,7 +200,7 @@ int main(int argc, char** argv) {
                 limits.maxSets = degreeLimit;
                 std::vector<DegreeCells> degreeSets;
                 for (const DegreeSet& found :
-                     findDegreeSets(grids[g].c_str(), RunSettings::ruleSet(), list, limits)) {
+                     findDegreeSets(grids[g].c_str(), run.rules, list, limits)) {
                     DegreeCells cells;
                     for (int p = 0; p < 81; ++p)
                         if (found.contains(p)) cells.cells.add(p);
@@ -231,14 +226,14 @@ int main(int argc, char** argv) {
             if (below.empty()) {
                 outcome = search.run(positions, events);
             } else {
-                CellBits clues;
+                CellSet clues;
                 for (int p = 0, taken = 0;
                      p < 81 && p < static_cast<int>(below.size()) && taken < belowClues; ++p)
                     if (below[static_cast<std::size_t>(p)] != '0') {
                         clues.add(p);
                         ++taken;
                     }
-                search.searchFrom(clues, CellBits::all() - clues, events);
+                search.searchFrom(clues, CellSet::all() - clues, events);
                 outcome.totals = search.totals();
             }
             const double wall = secondsSince(start);
@@ -268,7 +263,8 @@ int main(int argc, char** argv) {
                 ClueSweeper<1> classic;
                 const double classicStart = processorSeconds();
                 quietly([&] {
-                    if (classic.prepare(capped, std::string(directory) + "/g", clueTarget, 100))
+                    if (classic.prepare(capped, std::string(directory) + "/g", clueTarget, 100,
+                                        run))
                         classic.runSearch(0);
                 });
                 const double classicSeconds = processorSeconds() - classicStart;

@@ -4,16 +4,18 @@
 //   check        canonicalSymmetryCount of catalogue grids (the test of the
 //                walk: the grid is its own canonical form)
 //   walk         walkCatalogueUnit over units of early, middle and late top
-//                bands (grids made per second)
+//                bands (grids made per second), and its reference twin
+//                walkCatalogueUnitReference over the same units
 //   list         walkCatalogueRange over the part of the catalogue that the
 //                committed index covers, from random places
 //   random       UniformGridSampler
 // After the runs a table gives the ratio of the fast canonical form to its
-// twin.
+// twin and of each band's walk to the reference walk.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -37,6 +39,8 @@ const std::vector<std::string>& randomGrids() {
 }
 
 double fastPerSecond = 0, slowPerSecond = 0;
+std::map<std::string, std::pair<double, double>>
+    walkTime; // band -> CPU time per unit: fast, reference
 
 void canon(benchmark::State& state) {
     const std::vector<std::string>& grids = randomGrids();
@@ -77,16 +81,22 @@ void check(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void walk(benchmark::State& state) {
+template <bool reference> void walk(benchmark::State& state) {
     const int band = static_cast<int>(state.range(0));
     const std::vector<std::string> rows = fourthRows(band);
+    // The band table is built once per process, outside the timing.
+    benchmark::DoNotOptimize(canonicalBandNumber(canonicalBandText(band)));
     std::size_t unit = 0;
     std::int64_t grids = 0;
     for (auto _ : state) {
-        walkCatalogueUnit(band, rows[unit], [&](const char*, int) {
+        const auto count = [&](const char*, int) {
             ++grids;
             return true;
-        });
+        };
+        if (reference)
+            walkCatalogueUnitReference(band, rows[unit], count);
+        else
+            walkCatalogueUnit(band, rows[unit], count);
         unit = (unit + 97) % rows.size();
     }
     state.SetItemsProcessed(grids);
@@ -98,8 +108,9 @@ void list(benchmark::State& state) {
         std::ifstream in(std::string(SWEEPER_SOURCE_DIR) + "/apps/gridcat/catalogue-index.txt");
         std::stringstream text;
         text << in.rdbuf();
-        std::string error;
-        parsed.parse(text.str(), error);
+        // A text that does not parse leaves the index empty, which the
+        // check below reports.
+        (void)parsed.parse(text.str());
         return parsed;
     }();
     if (index.coveredGrids() < 100000) {
@@ -126,12 +137,23 @@ void sample(benchmark::State& state) {
 BENCHMARK(canon)->Name("canon/fast");
 BENCHMARK(canonBruteForce)->Name("canon/brute-force")->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(check)->Name("check/catalogue-grids");
-BENCHMARK(walk)
+BENCHMARK(walk<false>)
     ->Name("walk/band")
     ->Arg(0)
     ->Arg(40)
     ->Arg(200)
     ->Arg(300)
+    ->Arg(400)
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(walk<true>)
+    ->Name("walk-reference/band")
+    ->Arg(0)
+    ->Arg(40)
+    ->Arg(200)
+    ->Arg(300)
+    ->Arg(400)
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(list)->Name("list/20000-from-random-index")->Unit(benchmark::kMillisecond);
 BENCHMARK(sample)->Name("random/uniform-grid");
@@ -147,6 +169,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.benchmark_name() == "canon/fast") fastPerSecond = items->second;
             if (run.benchmark_name().rfind("canon/brute-force", 0) == 0)
                 slowPerSecond = items->second;
+            // Both walks go over the same units (a fixed number of
+            // iterations), so their times per unit compare.
+            const std::string name = run.benchmark_name();
+            const double perUnit = run.GetAdjustedCPUTime();
+            if (name.rfind("walk/band/", 0) == 0) walkTime[name.substr(10)].first = perUnit;
+            if (name.rfind("walk-reference/band/", 0) == 0)
+                walkTime[name.substr(20)].second = perUnit;
         }
     }
 };
@@ -160,6 +189,10 @@ int main(int argc, char** argv) {
     if (fastPerSecond > 0 && slowPerSecond > 0)
         std::printf("\ncanonical form: %.0f grids/s, brute-force twin %.2f grids/s, ratio %.0f\n",
                     fastPerSecond, slowPerSecond, fastPerSecond / slowPerSecond);
+    for (const auto& [band, times] : walkTime)
+        if (times.first > 0 && times.second > 0)
+            std::printf("walk of band %s: %.2f times as fast as the reference walk\n", band.c_str(),
+                        times.second / times.first);
     benchmark::Shutdown();
     return 0;
 }

@@ -12,7 +12,6 @@
 
 #include "core/FastCounter.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"

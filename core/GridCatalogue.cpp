@@ -3,14 +3,18 @@
 // below the bottom band's (rows of one band differ in every column, so
 // these orders are fixed by the first column alone). The walk fills the six
 // lower rows cell by cell in reading order, smallest digit first, so grids
-// come in ascending order. A middle or bottom band that has an image
-// smaller than the top band cuts the walk (the top band of a canonical grid
-// is its smallest band); each complete grid is then kept when no symmetry
-// makes it smaller.
+// come in ascending order. The top band of a canonical grid is its smallest
+// band, stacks included: a middle band of a smaller class cuts the walk,
+// and a complete grid with a bottom band or a stack of a smaller class is
+// dropped, each found by one look-up of the band's class number. A grid
+// left is kept when no symmetry makes it smaller; unless another band or
+// stack is of the top band's class, only the top band's automorphisms can.
 #include "core/GridCatalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 
 #include "core/GridSymmetry.h"
 
@@ -125,13 +129,141 @@ const char* const kCanonicalBands[kCanonicalBandCount] = {
     "457893612896127345", "457893612896127354", "457893612896217354", "457893612986217354",
 };
 
+// The class number of any band, found in one table look-up. A band is
+// first relabelled so that its first row reads 123456789; it is then fixed
+// by its second row (one of 12,096) and, box by box, the order of its third
+// row's three digits (6^3 ways). The table is filled from the images of the
+// 416 canonical bands under every row order and column order (7776 each),
+// which reach every band so relabelled; the images equal to the canonical
+// band itself are kept as the band's automorphisms.
+struct BandAutomorphism {
+    std::uint8_t columns[9]; // image column j is source column columns[j]
+    std::uint8_t label[9];   // source digit (0..8) -> image digit
+};
+
+class BandTable {
+  public:
+    static const BandTable& instance() {
+        static const BandTable table;
+        return table;
+    }
+
+    // The class number of the band with rows first, second and third
+    // (digits 0..8).
+    int number(const std::uint8_t* first, const std::uint8_t* second,
+               const std::uint8_t* third) const {
+        return number_[slot(first, second, third,
+                            [this](int permutation) { return rowRank_[permutation]; })];
+    }
+
+    // The automorphisms of canonical band band, the identity first.
+    const std::vector<BandAutomorphism>& automorphisms(int band) const {
+        return automorphisms_[band];
+    }
+
+  private:
+    // Set bits of each 9-bit word; a table, as the build targets processors
+    // without a population-count instruction.
+    static constexpr std::array<std::uint8_t, 512> kBitCount = [] {
+        std::array<std::uint8_t, 512> counts{};
+        for (unsigned word = 1; word < 512; ++word)
+            counts[word] = static_cast<std::uint8_t>(counts[word >> 1] + (word & 1));
+        return counts;
+    }();
+    static constexpr std::uint8_t kIdentity[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    static constexpr int kSecondRows = 12096;
+    static constexpr int kBands = kSecondRows * 216; // bands whose first row reads 123456789
+    static constexpr int kPermutations = 362880;     // 9!
+
+    // Position of a band in the table; rank maps the permutation number of
+    // the relabelled second row to its rank among the second rows.
+    template <typename Rank>
+    static int slot(const std::uint8_t* first, const std::uint8_t* second,
+                    const std::uint8_t* third, Rank&& rank) {
+        static constexpr int factorial[9] = {1, 1, 2, 6, 24, 120, 720, 5040, 40320};
+        // Relative order of three digits -> 0..5; the two impossible
+        // patterns never occur.
+        static constexpr std::uint8_t orderOfThree[8] = {5, 4, 3, 0, 0, 1, 2, 0};
+        std::uint8_t label[9];
+        for (int j = 0; j < 9; ++j)
+            label[first[j]] = static_cast<std::uint8_t>(j);
+        // Lehmer code: each digit counts the smaller digits not yet used.
+        unsigned used = 0;
+        int permutation = 0;
+        for (int j = 0; j < 9; ++j) {
+            const unsigned digit = label[second[j]];
+            const int smallerFree = static_cast<int>(digit) - kBitCount[used & ((1u << digit) - 1)];
+            permutation += smallerFree * factorial[8 - j];
+            used |= 1u << digit;
+        }
+        int boxes = 0;
+        for (int box = 0; box < 3; ++box) {
+            const std::uint8_t x = label[third[3 * box]], y = label[third[3 * box + 1]],
+                               z = label[third[3 * box + 2]];
+            boxes = 6 * boxes + orderOfThree[(x < y) | (y < z) << 1 | (x < z) << 2];
+        }
+        return 216 * rank(permutation) + boxes;
+    }
+
+    BandTable() : rowRank_(kPermutations, -1), number_(kBands, 0xFFFF), automorphisms_(416) {
+        static constexpr int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                             {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        int ranked = 0;
+        auto rankOrAdd = [&](int permutation) {
+            if (rowRank_[permutation] < 0)
+                rowRank_[permutation] = static_cast<std::int16_t>(ranked++);
+            return rowRank_[permutation];
+        };
+        for (int band = 0; band < kCanonicalBandCount; ++band) {
+            const std::string text = canonicalBandText(band);
+            std::uint8_t canonical[3][9];
+            for (int k = 0; k < 27; ++k)
+                canonical[k / 9][k % 9] = static_cast<std::uint8_t>(text[k] - '1');
+            for (const auto& rows : orders)
+                for (const auto& stacks : orders)
+                    for (int code = 0; code < 216; ++code) {
+                        BandAutomorphism map{};
+                        for (int stack = 0, rest = code; stack < 3; ++stack, rest /= 6)
+                            for (int k = 0; k < 3; ++k)
+                                map.columns[3 * stack + k] = static_cast<std::uint8_t>(
+                                    3 * stacks[stack] + orders[rest % 6][k]);
+                        std::uint8_t image[3][9];
+                        for (int row = 0; row < 3; ++row)
+                            for (int j = 0; j < 9; ++j)
+                                image[row][j] = canonical[rows[row]][map.columns[j]];
+                        number_[slot(image[0], image[1], image[2], rankOrAdd)] =
+                            static_cast<std::uint16_t>(band);
+                        for (int j = 0; j < 9; ++j)
+                            map.label[image[0][j]] = static_cast<std::uint8_t>(j);
+                        bool fixed = true;
+                        for (int row = 1; row < 3 && fixed; ++row)
+                            for (int j = 0; j < 9 && fixed; ++j)
+                                fixed = map.label[image[row][j]] == canonical[row][j];
+                        if (!fixed) continue;
+                        std::vector<BandAutomorphism>& found = automorphisms_[band];
+                        found.push_back(map);
+                        // The rows may be permuted with the columns in place, so
+                        // the identity is the one that also keeps the digits.
+                        const bool identity = std::equal(map.columns, map.columns + 9, kIdentity) &&
+                                              std::equal(map.label, map.label + 9, kIdentity);
+                        if (identity) std::swap(found.front(), found.back());
+                    }
+        }
+    }
+
+    std::vector<std::int16_t> rowRank_; // permutation number of a second row -> its rank, or -1
+    std::vector<std::uint16_t> number_; // table slot -> class number of the band
+    std::vector<std::vector<BandAutomorphism>> automorphisms_; // per canonical band
+};
+
 constexpr unsigned kAllDigits = 0x1FF;
 
-// The walk over one unit: free digits per column, row and box of the lower
-// bands, the grid so far.
-class UnitWalk {
+// The plain walk over one unit, the reference of the fast walk below: every
+// middle and bottom band and every complete grid goes through the general
+// canonical-form search.
+class ReferenceUnitWalk {
   public:
-    UnitWalk(int band, const std::string& fourthRow, const CatalogueVisitor& visit)
+    ReferenceUnitWalk(int band, const std::string& fourthRow, const CatalogueVisitor& visit)
         : visit_(visit) {
         const std::string top = canonicalBandText(band);
         for (int k = 0; k < 27; ++k)
@@ -219,6 +351,251 @@ class UnitWalk {
     unsigned boxFree_[3] = {}; // per box of the band being filled: digits still free
 };
 
+// The walk over one unit: free digits per column, row and box of the lower
+// bands, the grid so far. It makes the same grids in the same order as the
+// reference walk, with cheaper tests: a middle or bottom band, or a stack,
+// is compared with the top band by its class number; a complete grid whose
+// top band's class appears nowhere else can only be made smaller by a
+// symmetry that keeps the top band in place, that is by one of its
+// automorphisms; any other grid goes through the general search.
+class UnitWalk {
+  public:
+    UnitWalk(int band, const std::string& fourthRow, const CatalogueVisitor& visit)
+        : visit_(visit), table_(BandTable::instance()), band_(band),
+          automorphisms_(table_.automorphisms(band)) {
+        const std::string top = canonicalBandText(band);
+        for (int k = 0; k < 27; ++k)
+            setCell(k, top[k] - '1');
+        for (int column = 0; column < 9; ++column) {
+            columnFree_[column] = kAllDigits;
+            for (int row = 0; row < 3; ++row)
+                columnFree_[column] &= ~(1u << value_[9 * row + column]);
+        }
+        for (int column = 0; column < 9; ++column) {
+            setCell(27 + column, fourthRow[column] - '1');
+            columnFree_[column] &= ~(1u << value_[27 + column]);
+        }
+    }
+
+    bool run() {
+        for (int row = 4; row < 9; ++row)
+            rowFree_[row] = kAllDigits;
+        for (int box = 0; box < 3; ++box) {
+            boxFree_[box] = kAllDigits;
+            for (int column = 3 * box; column < 3 * box + 3; ++column)
+                boxFree_[box] &= ~(1u << value_[27 + column]);
+        }
+        return fill(36);
+    }
+
+  private:
+    void setCell(int position, int digit) {
+        value_[position] = static_cast<std::uint8_t>(digit);
+        grid_[position] = static_cast<char>('1' + digit);
+    }
+
+    int bandNumber(int firstRow) const {
+        return table_.number(value_ + 9 * firstRow, value_ + 9 * firstRow + 9,
+                             value_ + 9 * firstRow + 18);
+    }
+
+    bool fill(int position) {
+        if (position == 81) {
+            const int count = symmetryCount();
+            return count == 0 || visit_(grid_, count);
+        }
+        if (position == 54) {
+            // The middle band is complete; the bottom band's boxes start empty.
+            const int middle = bandNumber(3);
+            if (middle < band_) return true;
+            middleTies_ = middle == band_;
+            unsigned middleBoxes[3];
+            std::copy(boxFree_, boxFree_ + 3, middleBoxes);
+            std::fill(boxFree_, boxFree_ + 3, kAllDigits);
+            const bool goOn = fillCell(position);
+            std::copy(middleBoxes, middleBoxes + 3, boxFree_);
+            return goOn;
+        }
+        if (position == 63) return fillLastRows();
+        return fillCell(position);
+    }
+
+    // Rows 7 and 8 once row 6 is complete. Each column has two digits left,
+    // and each digit is left in two columns (of two stacks: a stack's bottom
+    // box lacks the six digits that row 6 does not hold there, each once).
+    // Row 7 takes one of each column's two digits and row 8 the other, so
+    // every digit goes to row 7 from exactly one of its two columns: columns
+    // and digits form cycles, each of which can go exactly two ways, fixed
+    // by the choice in any one of its columns. The rules of rows and boxes
+    // then hold by themselves, and no branch is a dead end.
+    bool fillLastRows() {
+        int held[9] = {};
+        for (int column = 0; column < 9; ++column) {
+            choice_[column] = -1;
+            for (unsigned left = columnFree_[column]; left != 0; left &= left - 1) {
+                const int digit = std::countr_zero(left);
+                if (held[digit] < 2)
+                    columnsOf_[digit][held[digit]++] = static_cast<std::int8_t>(column);
+            }
+        }
+        // First digits ascend down the band: row 7 takes the smaller of the
+        // first column's two, which must come after row 6's.
+        const int first = std::countr_zero(columnFree_[0]);
+        if (first < value_[54]) return true;
+        int cycle[9];
+        orient(0, first, cycle);
+        return chooseRow7(1);
+    }
+
+    // Sets the cycle of column so that row 7 takes digit there; returns the
+    // number of its columns, listed in cycle.
+    int orient(int column, int digit, int* cycle) {
+        int length = 0;
+        for (;;) {
+            choice_[column] = static_cast<std::int8_t>(digit);
+            cycle[length++] = column;
+            // The column's other digit goes to row 8 here, so row 7 takes
+            // it from the other column holding it.
+            const int other = std::countr_zero(columnFree_[column] & ~(1u << digit));
+            const int next =
+                columnsOf_[other][0] == column ? columnsOf_[other][1] : columnsOf_[other][0];
+            if (choice_[next] >= 0) return length;
+            column = next;
+            digit = other;
+        }
+    }
+
+    // Row 7 from column on, in ascending order.
+    bool chooseRow7(int column) {
+        while (column < 9 && choice_[column] >= 0)
+            ++column;
+        if (column == 9) {
+            for (int j = 0; j < 9; ++j) {
+                setCell(63 + j, choice_[j]);
+                setCell(72 + j, std::countr_zero(columnFree_[j] & ~(1u << choice_[j])));
+            }
+            const int count = symmetryCount();
+            return count == 0 || visit_(grid_, count);
+        }
+        for (unsigned left = columnFree_[column]; left != 0; left &= left - 1) {
+            int cycle[9];
+            const int length = orient(column, std::countr_zero(left), cycle);
+            const bool goOn = chooseRow7(column + 1);
+            for (int k = 0; k < length; ++k)
+                choice_[cycle[k]] = -1;
+            if (!goOn) return false;
+        }
+        return true;
+    }
+
+    // The automorphism count of the complete grid, 0 when it is not
+    // canonical.
+    int symmetryCount() const {
+        const int bottom = bandNumber(6);
+        if (bottom < band_) return 0;
+        bool ties = middleTies_ || bottom == band_;
+        for (int stack = 0; stack < 3; ++stack) {
+            // The stack read as a band: grid column 3 * stack + k as its row k.
+            std::uint8_t rows[3][9];
+            for (int k = 0; k < 3; ++k)
+                for (int row = 0; row < 9; ++row)
+                    rows[k][row] = value_[9 * row + 3 * stack + k];
+            const int number = table_.number(rows[0], rows[1], rows[2]);
+            if (number < band_) return 0;
+            ties = ties || number == band_;
+        }
+        if (ties) return canonicalSymmetryCount(std::string_view(grid_, 81));
+        // The identity gives the grid itself; every other automorphism of
+        // the top band, with the lower rows of its image arranged in the
+        // canonical order, gives an image to compare.
+        int count = 1;
+        for (std::size_t k = 1; k < automorphisms_.size(); ++k) {
+            const int order = compareImage(automorphisms_[k]);
+            if (order < 0) return 0;
+            if (order == 0) ++count;
+        }
+        return count;
+    }
+
+    // The image of the grid under the automorphism of the top band, its
+    // lower rows arranged as a canonical grid's (each band's rows ascending,
+    // the band with the smaller first row in the middle): -1, 0 or 1 as it
+    // is smaller than, equal to or greater than the grid.
+    int compareImage(const BandAutomorphism& map) const {
+        // Rows of a band differ in every column, so the image's first column
+        // alone fixes the arrangement.
+        int lead[6];
+        for (int k = 0; k < 6; ++k)
+            lead[k] = map.label[value_[9 * (3 + k) + map.columns[0]]];
+        int order[6];
+        for (int band = 0; band < 2; ++band) {
+            int* rows = order + 3 * band;
+            const int* keys = lead + 3 * band;
+            rows[0] = 0, rows[1] = 1, rows[2] = 2;
+            if (keys[rows[0]] > keys[rows[1]]) std::swap(rows[0], rows[1]);
+            if (keys[rows[1]] > keys[rows[2]]) std::swap(rows[1], rows[2]);
+            if (keys[rows[0]] > keys[rows[1]]) std::swap(rows[0], rows[1]);
+            for (int k = 0; k < 3; ++k)
+                rows[k] += 3 + 3 * band;
+        }
+        if (lead[order[3] - 3] < lead[order[0] - 3]) {
+            std::swap_ranges(order, order + 3, order + 3);
+        }
+        for (int k = 0; k < 6; ++k) {
+            const std::uint8_t* source = value_ + 9 * order[k];
+            const std::uint8_t* target = value_ + 9 * (3 + k);
+            for (int j = 0; j < 9; ++j) {
+                const int digit = map.label[source[map.columns[j]]];
+                if (digit != target[j]) return digit < target[j] ? -1 : 1;
+            }
+        }
+        return 0;
+    }
+
+    bool fillCell(int position) {
+        const int row = position / 9, column = position % 9;
+        const int box = column / 3;
+        unsigned candidates = columnFree_[column] & rowFree_[row] & boxFree_[box];
+        if (column == 0) {
+            // First digits: ascending inside each lower band, and the bottom
+            // band's first row after the middle band's.
+            if (row == 6) {
+                candidates &= ~((2u << value_[27]) - 1);
+                candidates &= candidates & (0u - candidates); // the smallest left
+            } else {
+                candidates &= ~((2u << value_[position - 9]) - 1);
+            }
+        }
+        while (candidates != 0) {
+            const unsigned bit = candidates & (0u - candidates);
+            candidates &= candidates - 1;
+            setCell(position, std::countr_zero(bit));
+            columnFree_[column] &= ~bit;
+            rowFree_[row] &= ~bit;
+            boxFree_[box] &= ~bit;
+            const bool goOn = fill(position + 1);
+            columnFree_[column] |= bit;
+            rowFree_[row] |= bit;
+            boxFree_[box] |= bit;
+            if (!goOn) return false;
+        }
+        return true;
+    }
+
+    const CatalogueVisitor& visit_;
+    const BandTable& table_;
+    const int band_;                                     // number of the top band
+    const std::vector<BandAutomorphism>& automorphisms_; // of the top band, identity first
+    char grid_[81];                                      // the grid so far, row-major
+    std::uint8_t value_[81];                             // the same as digits 0..8
+    bool middleTies_ = false;     // the middle band is of the top band's class
+    std::int8_t columnsOf_[9][2]; // rows 7 and 8: per digit, the two columns it is left in
+    std::int8_t choice_[9];       // rows 7 and 8: per column, row 7's digit, or -1
+    unsigned columnFree_[9];      // per column: digits still free (bit d - 1 for digit d)
+    unsigned rowFree_[9] = {};    // per lower row: digits still free
+    unsigned boxFree_[3] = {};    // per box of the band being filled: digits still free
+};
+
 } // namespace
 
 std::string canonicalBandText(int band) {
@@ -259,7 +636,21 @@ bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVi
     return walk.run();
 }
 
-bool CatalogueIndex::parse(std::string_view text, std::string& error) {
+bool walkCatalogueUnitReference(int band, const std::string& fourthRow,
+                                const CatalogueVisitor& visit) {
+    ReferenceUnitWalk walk(band, fourthRow, visit);
+    return walk.run();
+}
+
+int canonicalBandNumber(std::string_view band) {
+    std::uint8_t rows[3][9];
+    for (int k = 0; k < 27; ++k)
+        rows[k / 9][k % 9] = static_cast<std::uint8_t>(band[k] - '1');
+    return BandTable::instance().number(rows[0], rows[1], rows[2]);
+}
+
+Result<void> CatalogueIndex::parse(std::string_view text) {
+
     bandStart_.assign(1, 0);
     unitStart_.clear();
     int lineNumber = 0;
@@ -288,14 +679,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         if (!wellFormed || numbers.size() < 2 || numbers[0] != static_cast<std::uint64_t>(band) ||
             band >= kCanonicalBandCount || numbers[1] != numbers.size() - 2 ||
             numbers[1] != fourthRows(band).size()) {
-            error =
+            bandStart_.assign(1, 0);
+            unitStart_.clear();
+            return fail(
                 "catalogue index line " + std::to_string(lineNumber) +
                 (wellFormed && !numbers.empty() && numbers[0] != static_cast<std::uint64_t>(band)
                      ? ": expected band " + std::to_string(band)
-                     : ": not a band line of the catalogue");
-            bandStart_.assign(1, 0);
-            unitStart_.clear();
-            return false;
+                     : ": not a band line of the catalogue"));
         }
         std::vector<std::uint64_t> starts{0};
         for (std::size_t k = 2; k < numbers.size(); ++k)
@@ -303,7 +693,7 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         bandStart_.push_back(bandStart_.back() + starts.back());
         unitStart_.push_back(std::move(starts));
     }
-    return true;
+    return Result<void>::success();
 }
 
 CatalogueIndex::Position CatalogueIndex::locate(std::uint64_t index) const {

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
+
 constexpr int kCanonicalBandCount = 416;
 
 // Canonical band number band (0 <= band < 416), 27 characters.
@@ -35,6 +37,17 @@ using CatalogueVisitor = std::function<bool(const char* grid, int automorphismCo
 // nothing per grid.
 bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVisitor& visit);
 
+// The slow twin of walkCatalogueUnit for tests: the same grids in the same
+// order, each band and grid tested by the general canonical-form search.
+bool walkCatalogueUnitReference(int band, const std::string& fourthRow,
+                                const CatalogueVisitor& visit);
+
+// The number (0..415) of the canonical band of a band (27 characters,
+// three rows of a completed grid): canonicalBand(band) is
+// canonicalBandText(canonicalBandNumber(band)). One table look-up; the
+// table (about 6 MB) is built on first use.
+int canonicalBandNumber(std::string_view band);
+
 // The catalogue index: for every top band it covers, the number of grids of
 // each of its units. It covers a prefix of the catalogue (bands 0, 1, ...
 // without a gap), and every catalogue index below coveredGrids() can be
@@ -44,9 +57,9 @@ bool walkCatalogueUnit(int band, const std::string& fourthRow, const CatalogueVi
 class CatalogueIndex {
   public:
     // Reads the text; on a malformed line, a band out of order or a unit
-    // count that does not match the band, returns false with a message in
-    // error and leaves the index empty.
-    bool parse(std::string_view text, std::string& error);
+    // count that does not match the band, fails with a message naming the
+    // line and leaves the index empty.
+    Result<void> parse(std::string_view text);
 
     int coveredBands() const { return static_cast<int>(bandStart_.size()) - 1; }
     std::uint64_t coveredGrids() const { return bandStart_.back(); }

@@ -26,7 +26,6 @@
 #include "FuzzSupport.h"
 #include "core/FastCounter.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "unavoidables/GridUnavoidables.h"
 
 namespace {
@@ -118,10 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = provider.ConsumeIntegral<std::uint8_t>();
     const std::string input = provider.ConsumeRemainingBytesAsString();
 
-    RunSettings::reset();
-    RunSettings::setPseudos((flags & 1) != 0);
+    RunConfig config;
+    config.pseudos = (flags & 1) != 0;
     ClueSweeper<1> sweeper;
-    fuzzCheck(sweeper.prepare(unavoidables, scratchPath("grid17"), 17, (flags & 2) ? 0 : 100));
+    fuzzCheck(
+        sweeper.prepare(unavoidables, scratchPath("grid17"), 17, (flags & 2) ? 0 : 100, config));
     sweeper.seedRandom(1);
 
     std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");

@@ -15,7 +15,6 @@
 #include <ctime>
 
 #include "search/HittingBridge.h"
-#include "search/RunSettings.h"
 #include "search/SearchWorkers.h"
 #include "search/VisitedTuples.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -97,7 +96,7 @@ void printAlreadyRun() {
     say("modifications to ClueSweeper).");
 }
 
-void addPosition(CellSet& cells, int position) {
+void addPosition(CellWords& cells, int position) {
     cells.words[position >> 5] |= 1u << (position & 31);
 }
 
@@ -105,9 +104,10 @@ void addPosition(CellSet& cells, int position) {
 
 template <int W>
 bool ClueSweeper<W>::prepare(const GridUnavoidables& unavoidables, const std::string& baseName,
-                             int clueTarget, int solvePercent) {
+                             int clueTarget, int solvePercent, const RunConfig& config) {
     unavoidables_ = &unavoidables;
-    counter_ = FastCounter(RunSettings::ruleSet());
+    config_ = config;
+    counter_ = FastCounter(config.rules);
     sets_ = unavoidables.sets.data();
     mcn_ = unavoidables.mcn;
     // The mask carries at most 64 * W additional sets and the search reads no
@@ -241,7 +241,7 @@ template <int W> void ClueSweeper<W>::searchDisjoint() {
     // The disjoint sets share no cells, so no cell of this set is excluded.
     for (int position = 0; position < set.size; ++position) {
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(setIndex, position);
         if (chosenCount_ < mcn_)
             searchDisjoint();
@@ -286,7 +286,7 @@ template <int W> void ClueSweeper<W>::searchUnhit() {
     for (int position = 0; position < set.size; ++position) {
         if (excludedCells_.contains(codeToPosition(set.cells[position]))) continue;
         const Mask savedHit = hitMask_;
-        const CellSet savedExcluded = excludedCells_;
+        const CellWords savedExcluded = excludedCells_;
         pushClue(unhit.setIndex, position);
         searchUnhit();
         --chosenCount_;
@@ -305,8 +305,8 @@ template <int W> void ClueSweeper<W>::completeFree(int start) {
         // The last clue must lie in every learned set the others miss; that
         // cell set is derived again only when the store changes.
         std::uint64_t derivedAt = learned_.changes() - 1;
-        const CellSet others = stackCells();
-        CellSet allowed;
+        const CellWords others = stackCells();
+        CellWords allowed;
         for (int i = start; i < freeCount_; ++i) {
             if (derivedAt != learned_.changes()) {
                 derivedAt = learned_.changes();
@@ -343,14 +343,14 @@ int ClueSweeper<W>::countCompletions(const char* puzzle, int limit, std::uint32_
     return counter_.countWithKnownSolution(puzzle, unavoidables_->gridText, limit, difference);
 }
 
-template <int W> CellSet ClueSweeper<W>::stackCells() const {
-    CellSet cells;
+template <int W> CellWords ClueSweeper<W>::stackCells() const {
+    CellWords cells;
     for (int i = 0; i < chosenCount_; ++i)
         addPosition(cells, codeToPosition(chosen_[i].cell));
     return cells;
 }
 
-template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellSet& choosable) {
+template <int W> bool ClueSweeper<W>::learnedSetCuts(const CellWords& choosable) {
     return learned_.missedBy(choosable, [this] { return stackCells(); });
 }
 
@@ -360,7 +360,7 @@ template <int W> void ClueSweeper<W>::testCandidate() {
     // generated candidate like any other (the -solve draw included) that
     // only skips the counter, as if the count had been 2.
     const bool learning = leafFilter_ || learnPrunes();
-    CellSet clues;
+    CellWords clues;
     if (learning && learned_.size() > 0) {
         for (int i = 0; i < clueTarget_; ++i)
             addPosition(clues, codeToPosition(chosen_[i].cell));
@@ -408,7 +408,7 @@ template <int W> void ClueSweeper<W>::testCandidate() {
     const FoundPuzzle unique = FoundPuzzle::fromClues(chosen_, clueTarget_, 1);
     if (!sink_->writeUnique(unique, grid)) throw SearchStopped();
     ++counts_.uniques;
-    if (RunSettings::pseudos()) testPseudoPuzzles(unique);
+    if (config_.pseudos) testPseudoPuzzles(unique);
 }
 
 template <int W> void ClueSweeper<W>::testPseudoPuzzles(const FoundPuzzle& unique) {
@@ -441,12 +441,12 @@ template <int W> void ClueSweeper<W>::reportProgress() {
             static_cast<float>(elapsed * static_cast<long double>(progressTotal_ - progressDone_) /
                                static_cast<long double>(progressDone_));
         ProgressStatus status;
-        status.percentDone = 100.0 * static_cast<double>(progressDone_) /
-                             static_cast<double>(progressTotal_);
+        status.percentDone =
+            100.0 * static_cast<double>(progressDone_) / static_cast<double>(progressTotal_);
         status.elapsedSeconds = elapsed;
         status.generated = counts_.generated;
         status.secondsToFinish = static_cast<long long>(toFinish);
-        progress_.print(progressLine(progressDone_, progressTotal_, counts_, RunSettings::pseudos(),
+        progress_.print(progressLine(progressDone_, progressTotal_, counts_, config_.pseudos,
                                      status.secondsToFinish),
                         status, statisticsText());
     }
@@ -454,7 +454,7 @@ template <int W> void ClueSweeper<W>::reportProgress() {
 }
 
 template <int W> std::string ClueSweeper<W>::statisticsText() const {
-    if (!RunSettings::stats()) return "";
+    if (!config_.stats) return "";
     const std::string line =
         solverStatisticsLine(puzzlesSolved_, solverSeconds(), searchTimer_.seconds());
     return progress_.mode() == ProgressMode::InPlace ? inPlaceStatistics(line) : line;
@@ -470,12 +470,12 @@ template <int W> void ClueSweeper<W>::runUnderFixedClues() {
 template <int W>
 typename ClueSweeper<W>::OutputNames ClueSweeper<W>::outputNames(const std::vector<int>& fixedCells,
                                                                  bool random) const {
-    const RuleSet rules = RunSettings::ruleSet();
+    const RuleSet rules = config_.rules;
     const bool sample = random || solvePercent_ < 100;
     OutputNames names;
     names.unique = puzzleFileName(baseName_, clueTarget_, false, fixedCells, rules, sample);
     names.pseudo = puzzleFileName(baseName_, clueTarget_, true, fixedCells, rules, sample);
-    names.withPseudos = RunSettings::pseudos();
+    names.withPseudos = config_.pseudos;
     names.summary = summaryFileName(baseName_, clueTarget_, fixedCells, rules, sample);
     return names;
 }
@@ -514,12 +514,12 @@ SearchSummary ClueSweeper<W>::summaryOf(const OutputNames& names,
                                         bool complete, const std::string& stopReason) const {
     SearchSummary summary;
     summary.gridText.assign(unavoidables_->gridText, 81);
-    summary.rules = RunSettings::ruleSet();
+    summary.rules = config_.rules;
     summary.clueTarget = clueTarget_;
     summary.solvePercent = solvePercent_;
-    summary.pseudos = RunSettings::pseudos();
+    summary.pseudos = config_.pseudos;
     summary.random = random;
-    summary.quickSets = !RunSettings::fullUnavoidables();
+    summary.quickSets = !config_.fullUnavoidables;
     summary.externalSets = externalSetFileName_;
     summary.learn = learn_;
     summary.threads = workersRan_;
@@ -580,7 +580,7 @@ int ClueSweeper<W>::endIncomplete(SearchEnd end, const OutputNames& names,
                              sink_->pseudoFile().lineCount()};
     say(incompleteReport(static_cast<long long>(searchTimer_.seconds()), reason,
                          names.unique + ".partial", names.pseudo + ".partial", found,
-                         RunSettings::pseudos(), recorded ? names.summary : ""));
+                         config_.pseudos, recorded ? names.summary : ""));
     return 1;
 }
 
@@ -651,13 +651,13 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     workersRan_ = 1;
     if (engine_ == SearchEngine::Hitting) {
         const bool consistent = HittingBridge<W>::runSearch(*this);
-        end = !consistent                  ? SearchEnd::Inconsistent
+        end = !consistent                   ? SearchEnd::Inconsistent
               : hitting_->outcome().stopped ? SearchEnd::Stopped
                                             : SearchEnd::Complete;
     } else if (threadCount_ > 1 && progressTotal_ > 1) {
         SearchWorkers<W> workers(*this);
         const bool consistent = workers.run(threadCount_);
-        end = !consistent        ? SearchEnd::Inconsistent
+        end = !consistent         ? SearchEnd::Inconsistent
               : workers.stopped() ? SearchEnd::Stopped
                                   : SearchEnd::Complete;
     } else {
@@ -692,7 +692,7 @@ template <int W> int ClueSweeper<W>::runSearch(int firstClues, std::FILE* input)
     say(resultMessages(fixedCount > 0, solvePercent_, clueTarget_, counts_));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          names.unique.c_str(), names.pseudo.c_str());
-    say(totalsLine(counts_, RunSettings::pseudos(), names.summary));
+    say(totalsLine(counts_, config_.pseudos, names.summary));
     return 0;
 }
 
@@ -761,9 +761,9 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
             status.generated = counts_.generated;
             status.secondsToFinish = static_cast<long long>(estimate);
             status.estimateLabel = "ET for full search";
-            progress_.print(randomProgressLine(share, counts_, RunSettings::pseudos(),
-                                               status.secondsToFinish),
-                            status, statisticsText());
+            progress_.print(
+                randomProgressLine(share, counts_, config_.pseudos, status.secondsToFinish), status,
+                statisticsText());
         }
     } catch (const SearchInconsistency&) {
         end = SearchEnd::Inconsistent;
@@ -787,7 +787,7 @@ template <int W> int ClueSweeper<W>::runRandomSearch() {
     if (learn_) say(learnedPruningLine(learnPrunes()));
     sayf("\nAny puzzles or pseudo-puzzles found were saved to\n%s respectively %s.\n",
          names.unique.c_str(), names.pseudo.c_str());
-    say(totalsLine(counts_, RunSettings::pseudos(), names.summary));
+    say(totalsLine(counts_, config_.pseudos, names.summary));
     return 0;
 }
 

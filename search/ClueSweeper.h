@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "core/FastCounter.h"
-#include "search/CellSet.h"
+#include "core/RunConfig.h"
+#include "search/CellWords.h"
 #include "search/ChosenClue.h"
 #include "search/ClueMask.h"
 #include "search/FoundPuzzle.h"
@@ -76,14 +77,17 @@ template <int W> class ClueSweeper {
     // Sees every set the leaf test learns, with the clues of the candidate
     // whose second completion gave it.
     using LearnedSetObserver =
-        std::function<void(const CellSet& learned, const ChosenClue* chosen, int clueCount)>;
+        std::function<void(const CellWords& learned, const ChosenClue* chosen, int clueCount)>;
 
     // Sets up a search for clueTarget clues. False when clueTarget is below
     // the MCN, or when the sets or clueTarget (0..81) cannot be searched: the
     // message has been printed, no search can run, and prepareFailureStatus()
     // is the exit status to end with (0 below the MCN, 1 otherwise).
+    // `config` gives the rules of the leaf counter and the puzzle file names,
+    // whether pseudo-puzzles are sought, whether the progress reports carry
+    // the solver statistics, and what the summary records of the sets.
     bool prepare(const GridUnavoidables& unavoidables, const std::string& baseName, int clueTarget,
-                 int solvePercent);
+                 int solvePercent, const RunConfig& config = RunConfig{});
     int prepareFailureStatus() const { return prepareFailureStatus_; }
 
     // The exhaustive driver; firstClues > 0 asks for that many first clues on
@@ -158,6 +162,7 @@ template <int W> class ClueSweeper {
     const LearnedSets& learnedSets() const { return learned_; }
 
     int clueTarget() const { return clueTarget_; }
+    const RunConfig& config() const { return config_; }
     int chosenCount() const { return chosenCount_; }
     const ChosenClue* chosen() const { return chosen_; }
     int progressDepth() const { return progressDepth_; }
@@ -171,7 +176,7 @@ template <int W> class ClueSweeper {
     std::int64_t pseudosFound() const { return counts_.pseudos; }
     const Mask& hitMask() const { return hitMask_; }
     const Mask& cellMask(int cellCode) const { return cellMasks_[cellCode]; }
-    const CellSet& excludedCells() const { return excludedCells_; }
+    const CellWords& excludedCells() const { return excludedCells_; }
     int lowestZeroBit(int value) const { return lowestZeroBit_[value]; }
 
   private:
@@ -190,10 +195,10 @@ template <int W> class ClueSweeper {
     // With `difference`, the cells where a second completion differs from the grid.
     int countCompletions(const char* puzzle, int limit, std::uint32_t* difference = nullptr);
     // The cells of the first chosenCount stack entries.
-    CellSet stackCells() const;
+    CellWords stackCells() const;
     // -learn: true when the clues on the stack together with `choosable`
     // miss a learned set, so no candidate below can be unique.
-    bool learnedSetCuts(const CellSet& choosable);
+    bool learnedSetCuts(const CellWords& choosable);
     void testPseudoPuzzles(const FoundPuzzle& unique);
     void runUnderFixedClues();
     // Ends the search early when a stop was requested or a write failed.
@@ -231,15 +236,16 @@ template <int W> class ClueSweeper {
     std::string statisticsText() const;
 
     const GridUnavoidables* unavoidables_ = nullptr; // grid and sets; not owned
-    FastCounter counter_{RuleSet::Standard};          // leaf counter; rules set in prepare
+    FastCounter counter_{RuleSet::Standard};         // leaf counter; rules set in prepare
     const SearchSet* sets_ = nullptr;                // unavoidables_->sets
     int setCount_ = 0;                               // records of sets_ the search uses
     int mcn_ = 0;                                    // sets 0..mcn-1 are pairwise disjoint
+    RunConfig config_;                               // rules, pseudos, stats, kind of sets
     std::string baseName_;                           // prefix of the puzzle file names
     std::shared_ptr<PuzzleSink> sink_ = std::make_shared<PuzzleSink>(); // shared with the workers
-    std::string uniqueFileName_;                     // named by openPuzzleFiles
-    std::string pseudoFileName_;                     //
-    int clueTarget_ = 0;                             // n, clues per candidate
+    std::string uniqueFileName_;                                        // named by openPuzzleFiles
+    std::string pseudoFileName_;                                        //
+    int clueTarget_ = 0;                                                // n, clues per candidate
     int solvePercent_ = 100;                         // share of candidates solved, 0..100
     ChosenClue chosen_[81] = {};                     // the clue stack
     int chosenCount_ = 0;                            // entries in use (the depth)
@@ -260,23 +266,23 @@ template <int W> class ClueSweeper {
     bool alreadyRun_ = false;                        // a driver has run on this object
     bool ready_ = false;                             // prepare succeeded
     int prepareFailureStatus_ = 0;                   // exit status after a failed prepare
-    CellSet excludedCells_;                          // cells no longer selectable in this branch
+    CellWords excludedCells_;                        // cells no longer selectable in this branch
     std::vector<std::uint8_t> lowestZeroBit_;        // 65536 entries: lowest zero bit of v
-    std::mt19937 random_;        // solve-percentage and tuple draws
-    CandidateObserver observer_; // sees each candidate, when set
-    int threadCount_ = 1;                  // workers of the exhaustive driver
-    bool printsProgress_ = true;           // false in a worker: the driver reports
-    long double workerSolverSeconds_ = 0;  // counter time of the workers, when threaded
-    int workersRan_ = 1;                   // threads that ran the exhaustive search
-    bool reportWorkers_ = false;           // the report names workersRan
-    ProgressPrinter progress_;             // pace and form of the progress reports
-    int randomSeconds_ = 0;                // time bound of the random driver, 0 = none
+    std::mt19937 random_;                            // solve-percentage and tuple draws
+    CandidateObserver observer_;                     // sees each candidate, when set
+    int threadCount_ = 1;                            // workers of the exhaustive driver
+    bool printsProgress_ = true;                     // false in a worker: the driver reports
+    long double workerSolverSeconds_ = 0;            // counter time of the workers, when threaded
+    int workersRan_ = 1;                             // threads that ran the exhaustive search
+    bool reportWorkers_ = false;                     // the report names workersRan
+    ProgressPrinter progress_;                       // pace and form of the progress reports
+    int randomSeconds_ = 0;                          // time bound of the random driver, 0 = none
     std::optional<std::string> externalSetFileName_; // -unav, for the summary
 
     LearnedSets learned_;                // sets the leaf test found on the way
     bool leafFilter_ = true;             // candidates missing a learned set skip the counter
     bool learn_ = false;                 // -learn: learned sets cut branches too
-    CellSet freeSuffix_[82];             // -learn: cells of freeCells[i..] for each i
+    CellWords freeSuffix_[82];           // -learn: cells of freeCells[i..] for each i
     LearnedSetObserver learnedObserver_; // sees each learned set, when set
 
     SearchEngine engine_ = SearchEngine::Classic; // which engine the drivers run

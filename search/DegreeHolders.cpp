@@ -1,7 +1,7 @@
 // The lists of degree sets under the collection's sets and their cell masks.
 #include "search/DegreeHolders.h"
 
-void DegreeHolders::build(const std::vector<CellBits>& collection,
+void DegreeHolders::build(const std::vector<CellSet>& collection,
                           const std::vector<DegreeSet>& degreeSets, int perSet) {
     entries_.assign(collection.size(), Entry{});
     holders_.clear();
@@ -10,11 +10,11 @@ void DegreeHolders::build(const std::vector<CellBits>& collection,
     mostGain_ = 0;
     if (perSet > kMostPerSet) perSet = kMostPerSet;
 
-    std::vector<CellBits> cells;
+    std::vector<CellSet> cells;
     std::vector<int> degrees;
     for (const DegreeSet& set : degreeSets) {
         if (set.degree < 2) continue;
-        CellBits bits;
+        CellSet bits;
         for (int p = 0; p < 81; ++p)
             if (set.contains(p)) bits.add(p);
         cells.push_back(bits);
@@ -23,13 +23,13 @@ void DegreeHolders::build(const std::vector<CellBits>& collection,
     }
 
     for (std::size_t index = 0; index < collection.size(); ++index) {
-        const CellBits& set = collection[index];
+        const CellSet& set = collection[index];
         Entry& entry = entries_[index];
         entry.first = static_cast<int>(holders_.size());
         if (set.empty()) continue;
         for (std::size_t d = 0; d < cells.size() && entry.count < perSet; ++d)
             if (set.within(cells[d])) {
-                const CellBits extra = cells[d] - set;
+                const CellSet extra = cells[d] - set;
                 holders_.push_back({extra, degrees[d]});
                 entry.reach |= extra;
                 ++entry.count;
@@ -38,7 +38,7 @@ void DegreeHolders::build(const std::vector<CellBits>& collection,
         entry.masks = static_cast<int>(masks_.size());
         entry.ranks = static_cast<int>(ranks_.size());
         ranks_.resize(ranks_.size() + 81, 0);
-        CellBits reach = entry.reach;
+        CellSet reach = entry.reach;
         for (int rank = 0; !reach.empty(); ++rank) {
             const int cell = reach.takeLowest();
             ranks_[static_cast<std::size_t>(entry.ranks + cell)] = static_cast<std::uint8_t>(rank);

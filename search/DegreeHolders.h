@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/CellBits.h"
+#include "core/CellSet.h"
 #include "unavoidables/DegreeSets.h"
 
 class DegreeHolders {
@@ -35,14 +35,14 @@ class DegreeHolders {
     // collection: the cells of the search's sets, by index; degreeSets: as
     // findDegreeSets returns them (smallest first). Degree sets of degree
     // below 2 are left out.
-    void build(const std::vector<CellBits>& collection, const std::vector<DegreeSet>& degreeSets,
+    void build(const std::vector<CellSet>& collection, const std::vector<DegreeSet>& degreeSets,
                int perSet = kMostPerSet);
 
     bool empty() const { return holders_.empty(); }
     int setCount() const { return static_cast<int>(entries_.size()); }
     int listedCount() const { return static_cast<int>(holders_.size()); }
 
-    // family: count members, each with fields live (CellBits), need (int)
+    // family: count members, each with fields live (CellSet), need (int)
     // and set (index in the collection; negative for a member that is no
     // unhit set); used: the union of their live parts; clues and live: the
     // node's clues and live cells. Replaces members of need 1 by degree sets
@@ -50,45 +50,45 @@ class DegreeHolders {
     // members in order, updating family and used. Returns the clues this adds
     // to the family's need, stopping as soon as that passes room.
     template <class Member>
-    int swapIn(Member* family, int count, CellBits& used, const CellBits& clues,
-               const CellBits& live, int room) const {
+    int swapIn(Member* family, int count, CellSet& used, const CellSet& clues, const CellSet& live,
+               int room) const {
         return swapWith(family, count, used, clues, live, room,
-                        [this](const Entry& entry, const CellBits& blocked) {
+                        [this](const Entry& entry, const CellSet& blocked) {
                             return firstFreeByMasks(entry, blocked);
                         });
     }
     template <class Member>
-    int swapInByScan(Member* family, int count, CellBits& used, const CellBits& clues,
-                     const CellBits& live, int room) const {
+    int swapInByScan(Member* family, int count, CellSet& used, const CellSet& clues,
+                     const CellSet& live, int room) const {
         return swapWith(family, count, used, clues, live, room,
-                        [this](const Entry& entry, const CellBits& blocked) {
+                        [this](const Entry& entry, const CellSet& blocked) {
                             return firstFreeByScan(entry, blocked);
                         });
     }
 
   private:
     struct Holder {
-        CellBits extra; // the degree set's cells outside the collection set
+        CellSet extra;  // the degree set's cells outside the collection set
         int degree = 0; // its degree, 2 or more
     };
     // The degree sets listed under one collection set.
     struct Entry {
-        int first = 0;  // its first Holder in holders_
-        int count = 0;  // holders listed
-        int words = 0;  // 64-bit words of a mask: (count + 63) / 64
-        int masks = 0;  // its first mask word in masks_
-        int ranks = 0;  // its 81 ranks in ranks_
-        CellBits reach; // the cells of all its holders' extras
+        int first = 0; // its first Holder in holders_
+        int count = 0; // holders listed
+        int words = 0; // 64-bit words of a mask: (count + 63) / 64
+        int masks = 0; // its first mask word in masks_
+        int ranks = 0; // its 81 ranks in ranks_
+        CellSet reach; // the cells of all its holders' extras
     };
 
     // The index among the entry's holders of the first whose extra misses
     // `blocked`, or -1.
-    int firstFreeByScan(const Entry& entry, const CellBits& blocked) const {
+    int firstFreeByScan(const Entry& entry, const CellSet& blocked) const {
         for (int k = 0; k < entry.count; ++k)
             if (!holders_[static_cast<std::size_t>(entry.first + k)].extra.meets(blocked)) return k;
         return -1;
     }
-    int firstFreeByMasks(const Entry& entry, const CellBits& blocked) const {
+    int firstFreeByMasks(const Entry& entry, const CellSet& blocked) const {
         switch (entry.words) {
         case 1:
             return firstFreeByMasks<1>(entry, blocked);
@@ -101,12 +101,12 @@ class DegreeHolders {
         }
     }
     // Words: the entry's mask words, fixed so that ruledOut stays in registers.
-    template <int Words> int firstFreeByMasks(const Entry& entry, const CellBits& blocked) const {
+    template <int Words> int firstFreeByMasks(const Entry& entry, const CellSet& blocked) const {
         // ruledOut: bit k for holder k whose extra holds a blocked cell. The
         // masks of the reach's cells are stored in ascending cell order; a
         // table gives each cell's rank among them.
         std::uint64_t ruledOut[Words] = {};
-        CellBits hits = blocked & entry.reach;
+        CellSet hits = blocked & entry.reach;
         const std::uint8_t* ranks = ranks_.data() + static_cast<std::ptrdiff_t>(entry.ranks);
         const std::uint64_t* masks = masks_.data() + entry.masks;
         while (!hits.empty()) {
@@ -126,8 +126,8 @@ class DegreeHolders {
     }
 
     template <class Member, class FirstFree>
-    int swapWith(Member* family, int count, CellBits& used, const CellBits& clues,
-                 const CellBits& live, int room, FirstFree firstFree) const {
+    int swapWith(Member* family, int count, CellSet& used, const CellSet& clues,
+                 const CellSet& live, int room, FirstFree firstFree) const {
         // Each swap adds at most mostGain_: when swapping every member would
         // still leave the need below the clues left, the verdict (cut, tight
         // or neither) cannot change, so the family stays as it is.
@@ -135,7 +135,7 @@ class DegreeHolders {
         int gained = 0;
         // A holder's extra must miss the clues and every member's cells; the
         // member's own cells are its set's, so they are never in the extra.
-        CellBits blocked = clues | used;
+        CellSet blocked = clues | used;
         const int sets = setCount();
         for (int m = 0; m < count; ++m) {
             Member& member = family[m];
@@ -145,7 +145,7 @@ class DegreeHolders {
             const int k = firstFree(entry, blocked);
             if (k < 0) continue;
             const Holder& holder = holders_[static_cast<std::size_t>(entry.first + k)];
-            const CellBits region = member.live | (holder.extra & live);
+            const CellSet region = member.live | (holder.extra & live);
             member.live = region;
             member.need = holder.degree;
             member.set = -1;

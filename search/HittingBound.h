@@ -28,27 +28,27 @@
 #include <cstdint>
 #include <vector>
 
-#include "search/CellBits.h"
+#include "core/CellSet.h"
 #include "search/DegreeHolders.h"
 
 // One unhit set at a node: its live cells, their number, and the set's index
 // in the caller's collection.
 struct LivePart {
-    CellBits live;
+    CellSet live;
     int count = 0;
     int set = 0;
 };
 
 // A degree set at a node: its live cells and the clues it still needs (>= 1).
 struct DegreeNeed {
-    CellBits live;
+    CellSet live;
     int need = 0;
 };
 
 // A member of the family of the last verdict: its live cells, its need, and
 // the index of its unhit set in the caller's collection (-1 for a degree set).
 struct FamilyMember {
-    CellBits live;
+    CellSet live;
     int need = 0;
     int set = -1;
 };
@@ -56,7 +56,7 @@ struct FamilyMember {
 struct BoundVerdict {
     bool cut = false;   // no hitting set of the clues left exists below the node
     bool tight = false; // the family needs exactly the clues left (see family())
-    CellBits live;      // the live cells, cut down to the family when tight
+    CellSet live;       // the live cells, cut down to the family when tight
     int branchPart = 0; // index of the unhit set with the fewest live cells (first on ties)
 };
 
@@ -67,7 +67,7 @@ class NodeBound {
     // Degree sets that may take the place of family members (null: none),
     // and the clues of the node the next evaluate() is for.
     void useDegreeHolders(const DegreeHolders* holders) { degreeHolders_ = holders; }
-    void setClues(const CellBits& clues) { clues_ = clues; }
+    void setClues(const CellSet& clues) { clues_ = clues; }
 
     // Room for `parts` parts in the scratch of the sort.
     void reserve(int parts) { sorted_.resize(static_cast<std::size_t>(parts)); }
@@ -103,7 +103,7 @@ class NodeBound {
     // degrees: degreeCount degree sets with need >= 1 and at least that many
     // live cells; cluesLeft >= 1.
     SWEEPER_POPCNT_CLONES BoundVerdict evaluate(LivePart* parts, int partCount, DegreeNeed* degrees,
-                                                int degreeCount, CellBits live, int cluesLeft) {
+                                                int degreeCount, CellSet live, int cluesLeft) {
         BoundVerdict verdict;
         for (int round = 0;; ++round) {
             verdict.live = live;
@@ -121,10 +121,10 @@ class NodeBound {
                 return verdict;
             }
             verdict.tight = true;
-            CellBits inFamily;
+            CellSet inFamily;
             for (int i = 0; i < familyCount_; ++i)
                 inFamily |= family_[i].live;
-            const CellBits restricted = live & inFamily;
+            const CellSet restricted = live & inFamily;
             if (restricted == live || round == 3) {
                 // After the last round the parts may reach beyond `restricted`:
                 // the caller cuts the branching set down to verdict.live.
@@ -161,8 +161,8 @@ class NodeBound {
     // Greedy family; returns its total need, stopping early once it passes
     // cluesLeft (the node is cut whatever the rest would add).
     int buildFamily(const LivePart* parts, int partCount, const DegreeNeed* degrees,
-                    int degreeCount, const CellBits& live, int cluesLeft) {
-        CellBits used;
+                    int degreeCount, const CellSet& live, int cluesLeft) {
+        CellSet used;
         int need = 0;
         familyCount_ = 0;
         for (int i = 0; i < partCount; ++i) {
@@ -196,15 +196,15 @@ class NodeBound {
         for (int m = 0; m < familyCount_; ++m)
             candidateCount[m] = 0;
         // The members are disjoint: each cell of theirs names one.
-        CellBits inFamily;
+        CellSet inFamily;
         for (int m = 0; m < familyCount_; ++m) {
             inFamily |= family_[m].live;
-            CellBits cells = family_[m].live;
+            CellSet cells = family_[m].live;
             while (!cells.empty())
                 memberOf_[cells.takeLowest() & 127] = static_cast<std::int8_t>(m);
         }
         for (int i = 0; i < partCount; ++i) {
-            const CellBits shared = parts[i].live & inFamily;
+            const CellSet shared = parts[i].live & inFamily;
             if (shared.empty()) {
                 // Disjoint from the whole family: it joins as it is.
                 family_[familyCount_++] = {parts[i].live, 1, parts[i].set};
@@ -241,5 +241,5 @@ class NodeBound {
     int familyCount_ = 0;                             // members in family_
 
     const DegreeHolders* degreeHolders_ = nullptr; // degree sets for the family, or null
-    CellBits clues_;                               // clues of the node being evaluated
+    CellSet clues_;                                // clues of the node being evaluated
 };

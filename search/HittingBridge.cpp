@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "search/RunSettings.h"
 #include "search/StopRequest.h"
 
 namespace {
@@ -13,8 +12,9 @@ namespace {
 template <int W> class SweeperEvents : public SearchEvents {
   public:
     SweeperEvents(PuzzleSink& sink, const char* gridText, const SearchTimer& searchTimer,
-                  ProgressPrinter& printer)
-        : sink_(sink), gridText_(gridText), searchTimer_(searchTimer), printer_(printer) {}
+                  ProgressPrinter& printer, const RunConfig& config)
+        : sink_(sink), gridText_(gridText), searchTimer_(searchTimer), printer_(printer),
+          config_(config) {}
 
     // A signal's stop request, or a puzzle line that could not be written,
     // ends the search: the driver then reports it incomplete.
@@ -47,16 +47,15 @@ template <int W> class SweeperEvents : public SearchEvents {
         status.secondsToFinish = static_cast<long long>(toFinish);
         // The solver's share of the time all workers had.
         std::string statistics;
-        if (RunSettings::stats()) {
+        if (config_.stats) {
             statistics =
                 solverStatisticsLine(progress.totals.counterCalls, progress.totals.solverSeconds,
                                      elapsed * progress.workers);
             if (printer_.mode() == ProgressMode::InPlace)
                 statistics = inPlaceStatistics(statistics);
         }
-        printer_.print(
-            progressLine(done, total, counts, RunSettings::pseudos(), status.secondsToFinish),
-            status, statistics);
+        printer_.print(progressLine(done, total, counts, config_.pseudos, status.secondsToFinish),
+                       status, statistics);
     }
 
   private:
@@ -64,6 +63,7 @@ template <int W> class SweeperEvents : public SearchEvents {
     const char* gridText_;
     const SearchTimer& searchTimer_;
     ProgressPrinter& printer_;
+    const RunConfig& config_;
 };
 
 } // namespace
@@ -73,10 +73,10 @@ template <int W> HittingSearch& HittingBridge<W>::engineOf(ClueSweeper<W>& owner
         HittingSearchOptions options;
         options.clueTarget = owner.clueTarget_;
         options.solvePercent = owner.solvePercent_;
-        options.pseudos = RunSettings::pseudos();
+        options.pseudos = owner.config().pseudos;
         options.threads = owner.threadCount_;
         options.seed = static_cast<unsigned>(owner.random_());
-        options.rules = RunSettings::ruleSet();
+        options.rules = owner.config().rules;
         owner.hitting_ = std::make_shared<HittingSearch>();
         // prepare() of the owner has checked the sets it searches; the engine
         // reads all of them, so it checks again.
@@ -116,7 +116,7 @@ template <int W> void HittingBridge<W>::printInconsistency(const SearchOutcome& 
 template <int W> bool HittingBridge<W>::runSearch(ClueSweeper<W>& owner) {
     HittingSearch& engine = engineOf(owner);
     SweeperEvents<W> events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_,
-                            owner.progress_);
+                            owner.progress_, owner.config());
     const SearchOutcome outcome = engine.run(stackPositions(owner), events);
     takeTotals(owner, outcome.totals);
     owner.workersRan_ = outcome.workersRan;
@@ -131,7 +131,7 @@ template <int W> bool HittingBridge<W>::runSearch(ClueSweeper<W>& owner) {
 template <int W> bool HittingBridge<W>::searchBranch(ClueSweeper<W>& owner) {
     HittingSearch& engine = engineOf(owner);
     SweeperEvents<W> events(*owner.sink_, owner.unavoidables_->gridText, owner.searchTimer_,
-                            owner.progress_);
+                            owner.progress_, owner.config());
     const bool consistent = engine.searchBranch(stackPositions(owner), events);
     takeTotals(owner, engine.totals());
     if (!consistent) {

@@ -12,8 +12,11 @@
 // twice.
 #include "search/HittingSearch.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -39,11 +42,20 @@ struct Stopped {};
 constexpr int kFewestCluesToHandOut = 4;
 constexpr int kMostWorkers = 1024;
 
-CellBits cellsOfDifference(const std::uint32_t difference[3]) {
-    CellBits cells;
-    for (int position = 0; position < 81; ++position)
-        if ((difference[position >> 5] >> (position & 31)) & 1u) cells.add(position);
-    return cells;
+// Processor time of the calling thread, in seconds.
+double threadProcessorSeconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double secondsBetween(std::chrono::steady_clock::time_point from,
+                      std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+CellSet cellsOfDifference(const std::uint32_t difference[3]) {
+    return CellSet::fromWords(difference);
 }
 
 // A set of the parts of a tail root's list, by position: up to 64 * kWords.
@@ -130,6 +142,21 @@ struct TailCounts {
 
 } // namespace
 
+WorkerActivity& WorkerActivity::operator+=(const WorkerActivity& other) {
+    busySeconds += other.busySeconds;
+    waitSeconds += other.waitSeconds;
+    processorSeconds += other.processorSeconds;
+    firstPieceAt += other.firstPieceAt;
+    lastPieceEndAt += other.lastPieceEndAt;
+    pieces += other.pieces;
+    piecesTaken += other.piecesTaken;
+    nodesTaken += other.nodesTaken;
+    handOuts += other.handOuts;
+    piecesGiven += other.piecesGiven;
+    cluesLeftGiven += other.cluesLeftGiven;
+    return *this;
+}
+
 SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
     candidates += other.candidates;
     uniques += other.uniques;
@@ -145,22 +172,23 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
 // frames from baseDepth_ to the current node are valid. Frame d's list holds
 // the live parts of the sets its clues miss, the parts of a node that was not
 // cut in the order of their live counts, so that its children, which filter
-// the list, build their first family in that order.
-class HittingSearch::Worker {
+// the list, build their first family in that order. Each worker sits on
+// cache lines of its own: its counters change at every node.
+class alignas(64) HittingSearch::Worker {
   public:
     explicit Worker(HittingSearch& owner)
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
-        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellBits{});
+        sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
         // node is open; a learned set that finds a list full is left out.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
         lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
         sortedLists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellBits{});
+        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellSet{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
@@ -179,6 +207,8 @@ class HittingSearch::Worker {
         totals.solverSeconds = solverTimer_.seconds();
         return totals;
     }
+    std::int64_t nodes() const { return totals_.nodes; }
+    WorkerActivity& activity() { return activity_; }
 
     // Searches the subtree of one item; throws Inconsistency.
     void search(const WorkItem& item) {
@@ -189,7 +219,7 @@ class HittingSearch::Worker {
         Frame& frame = frames_[depth];
         frame.clues = item.clues;
         frame.live = item.live - item.clues;
-        frame.branch = CellBits{};
+        frame.branch = CellSet{};
         LivePart* list = listAt(depth);
         int count = 0;
         const int inUse = baseSets_ + learnedUsed_;
@@ -211,12 +241,12 @@ class HittingSearch::Worker {
     static constexpr int kMostTailParts = 64 * PartMask::kWords;
 
     struct Frame {
-        CellBits clues;       // the clues of the node
-        CellBits live;        // cells that may still become clues
-        CellBits branch;      // branching cells not yet searched
-        CellBits siblingLive; // live cells of the next child: earlier siblings are dead
-        bool tight = false;   // each need-one family member takes exactly one clue
-        int familyCount = 0;  // need-one members in familyCells_ for this depth
+        CellSet clues;       // the clues of the node
+        CellSet live;        // cells that may still become clues
+        CellSet branch;      // branching cells not yet searched
+        CellSet siblingLive; // live cells of the next child: earlier siblings are dead
+        bool tight = false;  // each need-one family member takes exactly one clue
+        int familyCount = 0; // need-one members in familyCells_ for this depth
     };
 
     // Where a frame's parts are gathered, and where they are kept sorted for
@@ -228,16 +258,16 @@ class HittingSearch::Worker {
     // parent's less the sets the cell hits, cut down to the child's live
     // cells. On the way, a first family of disjoint parts in the parent's
     // order: most children are cut by it before the filter ends.
-    SWEEPER_POPCNT_CLONES void child(int depth, int cell, const CellBits& live) {
+    SWEEPER_POPCNT_CLONES void child(int depth, int cell, const CellSet& live) {
         Frame& frame = frames_[depth + 1];
-        frame.clues = frames_[depth].clues | CellBits::single(cell);
+        frame.clues = frames_[depth].clues | CellSet::single(cell);
         frame.live = live;
         const int left = clueTarget_ - depth - 1;
         const LivePart* from = childList_[depth];
         const int fromCount = listCount_[depth];
         LivePart* to = listAt(depth + 1);
         int count = 0;
-        CellBits used;
+        CellSet used;
         int disjointCount = 0;
         for (int i = 0; i < fromCount; ++i) {
             // The cell was live in the parent, so a set holds it exactly when
@@ -273,7 +303,7 @@ class HittingSearch::Worker {
         for (const DegreeCells& degreeSet : owner_.degreeSets_) {
             const int need = degreeSet.degree - (degreeSet.cells & frame.clues).count();
             if (need <= 0) continue;
-            const CellBits live = degreeSet.cells & frame.live;
+            const CellSet live = degreeSet.cells & frame.live;
             if (need > left || live.count() < need) return;
             degrees_[degreeCount++] = {live, need};
         }
@@ -285,7 +315,7 @@ class HittingSearch::Worker {
         if (left == 1) {
             // The last clue lies in every unhit set and every degree set that
             // still needs one.
-            CellBits last = frame.live;
+            CellSet last = frame.live;
             for (int i = 0; i < partCount && !last.empty(); ++i)
                 last &= parts[i].live;
             for (int i = 0; i < degreeCount; ++i)
@@ -299,7 +329,7 @@ class HittingSearch::Worker {
             if (tailRoot(depth, parts, partCount)) return;
         }
 
-        CellBits branch;
+        CellSet branch;
         if (partCount == 0) {
             // Every set is hit: any `left` live cells complete a candidate.
             branch = frame.live;
@@ -321,7 +351,7 @@ class HittingSearch::Worker {
             frame.tight = verdict.tight;
             if (verdict.tight) {
                 // Members that need one clue give up their other cells to it.
-                CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+                CellSet* members = familyCells_.data() + depth * NodeBound::kMostClues;
                 int count = 0;
                 for (int i = 0; i < bound_.familyCount(); ++i)
                     if (bound_.family()[i].need == 1) members[count++] = bound_.family()[i].live;
@@ -339,7 +369,7 @@ class HittingSearch::Worker {
             if (frame.branch.empty()) break;
             const int cell = frame.branch.takeLowest();
             frame.siblingLive.remove(cell);
-            CellBits live = frame.siblingLive;
+            CellSet live = frame.siblingLive;
             if (frame.tight) live = live - memberHolding(depth, cell);
             child(depth, cell, live);
             depth_ = depth;
@@ -347,20 +377,20 @@ class HittingSearch::Worker {
     }
 
     // The need-one family member of a tight node at `depth` that holds the cell.
-    CellBits memberHolding(int depth, int cell) const {
-        const CellBits* members = familyCells_.data() + depth * NodeBound::kMostClues;
+    CellSet memberHolding(int depth, int cell) const {
+        const CellSet* members = familyCells_.data() + depth * NodeBound::kMostClues;
         for (int i = 0; i < frames_[depth].familyCount; ++i)
             if (members[i].contains(cell)) return members[i];
-        return CellBits{};
+        return CellSet{};
     }
 
     // Candidates of the clues and one cell of `last` each; learned sets
     // join the lists of the open nodes up to `depth`.
-    void lastClues(const CellBits& clues, int depth, CellBits last) {
+    void lastClues(const CellSet& clues, int depth, CellSet last) {
         while (!last.empty()) {
             const int cell = last.takeLowest();
             const std::int64_t learnedBefore = totals_.learnedSets;
-            leaf(clues | CellBits::single(cell), depth);
+            leaf(clues | CellSet::single(cell), depth);
             // A set learned from this candidate that the other clues miss must
             // hold the last clue of every later candidate too.
             if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
@@ -380,14 +410,14 @@ class HittingSearch::Worker {
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
         if (sorted[partCount - 1].count > TailCounts::kMost) return false;
-        CellBits cells = frame.live;
+        CellSet cells = frame.live;
         while (!cells.empty())
             tailHolders_[cells.takeLowest()] = PartMask{};
         PartMask unhit;
         TailCounts counts;
         for (int i = 0; i < partCount; ++i) {
             tailCells_[i] = sorted[i].live;
-            CellBits holding = sorted[i].live;
+            CellSet holding = sorted[i].live;
             while (!holding.empty())
                 tailHolders_[holding.takeLowest()].add(i);
             unhit.add(i);
@@ -406,7 +436,7 @@ class HittingSearch::Worker {
     // the family is built again on what is left), and a child's clue kills
     // the other cells of its member. The greedy family's first member is the
     // narrowest unhit set, which the node branches on.
-    SWEEPER_POPCNT_CLONES void tailNode(const CellBits& clues, CellBits live, const PartMask& unhit,
+    SWEEPER_POPCNT_CLONES void tailNode(const CellSet& clues, CellSet live, const PartMask& unhit,
                                         TailCounts counts, int left) {
         if (unhit.empty()) {
             tailFree(clues, live, left);
@@ -414,7 +444,7 @@ class HittingSearch::Worker {
         }
         if (left == 0) return;
         if (left == 1) {
-            CellBits last = live;
+            CellSet last = live;
             PartMask rest = unhit;
             while (!rest.empty() && !last.empty())
                 last &= tailCells_[rest.takeLowest()];
@@ -423,14 +453,14 @@ class HittingSearch::Worker {
         }
         // A set without live cells cuts.
         if (!counts.equal(0, unhit).empty()) return;
-        CellBits members[kMostTailClues + 1];
+        CellSet members[kMostTailClues + 1];
         int memberCount = 0;
         int branchPart = 0;
         bool tight = false;
         for (;;) {
             PartMask open = unhit;
             memberCount = 0;
-            CellBits inFamily;
+            CellSet inFamily;
             for (int k = 1; !open.empty(); ++k) {
                 PartMask candidates = counts.equal(k, open);
                 while (!candidates.empty()) {
@@ -438,7 +468,7 @@ class HittingSearch::Worker {
                     if (memberCount == left) return;
                     const int part = candidates.lowest();
                     if (memberCount == 0) branchPart = part;
-                    const CellBits cells = tailCells_[part] & live;
+                    const CellSet cells = tailCells_[part] & live;
                     members[memberCount++] = cells;
                     inFamily |= cells;
                     const PartMask meeting = partsMeeting(cells);
@@ -452,35 +482,35 @@ class HittingSearch::Worker {
             }
             tight = memberCount == left;
             if (!tight) break;
-            inFamily = CellBits{};
+            inFamily = CellSet{};
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
-            CellBits dying = live - inFamily;
+            CellSet dying = live - inFamily;
             if (dying.empty()) break;
             live = live - dying;
             while (!dying.empty())
                 counts.decrement(tailHolders_[dying.takeLowest()] & unhit);
             if (!counts.equal(0, unhit).empty()) return;
         }
-        CellBits branch = tailCells_[branchPart] & live;
-        CellBits siblingLive = live;
+        CellSet branch = tailCells_[branchPart] & live;
+        CellSet siblingLive = live;
         while (!branch.empty()) {
             const int cell = branch.takeLowest();
             siblingLive.remove(cell);
             const PartMask childUnhit = unhit - tailHolders_[cell];
-            CellBits childLive = siblingLive;
+            CellSet childLive = siblingLive;
             TailCounts childCounts = counts;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
                     if (members[m].contains(cell)) {
-                        CellBits dying = (members[m] & childLive);
+                        CellSet dying = (members[m] & childLive);
                         childLive = childLive - dying;
                         while (!dying.empty())
                             childCounts.decrement(tailHolders_[dying.takeLowest()] & childUnhit);
                         break;
                     }
             countNode();
-            tailNode(clues | CellBits::single(cell), childLive, childUnhit, childCounts, left - 1);
+            tailNode(clues | CellSet::single(cell), childLive, childUnhit, childCounts, left - 1);
             // The cell is dead for the later siblings.
             counts.decrement(tailHolders_[cell] & unhit);
         }
@@ -489,8 +519,8 @@ class HittingSearch::Worker {
     // Replaces a member of the family by two unhit parts, disjoint on live
     // cells, that meet that member and no other, adding one member at the
     // end; false when no member has such a pair.
-    [[gnu::always_inline]] bool augmentTail(CellBits* members, int memberCount,
-                                            const PartMask& unhit, const CellBits& live) {
+    [[gnu::always_inline]] bool augmentTail(CellSet* members, int memberCount,
+                                            const PartMask& unhit, const CellSet& live) {
         PartMask meeting[kMostTailClues + 1];
         PartMask once, twice;
         for (int m = 0; m < memberCount; ++m) {
@@ -502,7 +532,7 @@ class HittingSearch::Worker {
             const PartMask only = meeting[m] - twice;
             PartMask first = only;
             while (!first.empty()) {
-                const CellBits firstCells = tailCells_[first.takeLowest()] & live;
+                const CellSet firstCells = tailCells_[first.takeLowest()] & live;
                 const PartMask second = first - partsMeeting(firstCells);
                 if (second.empty()) continue;
                 members[m] = firstCells;
@@ -514,7 +544,7 @@ class HittingSearch::Worker {
     }
 
     // The parts that hold a cell of `cells`.
-    [[gnu::always_inline]] PartMask partsMeeting(CellBits cells) const {
+    [[gnu::always_inline]] PartMask partsMeeting(CellSet cells) const {
         PartMask meeting;
         while (!cells.empty())
             meeting |= tailHolders_[cells.takeLowest()];
@@ -522,7 +552,7 @@ class HittingSearch::Worker {
     }
 
     // Every set is hit: the clues and any `left` of the live cells.
-    void tailFree(const CellBits& clues, CellBits live, int left) {
+    void tailFree(const CellSet& clues, CellSet live, int left) {
         if (left == 0) {
             leaf(clues, tailDepth_);
             return;
@@ -530,7 +560,7 @@ class HittingSearch::Worker {
         while (live.count() >= left) {
             const int cell = live.takeLowest();
             countNode();
-            tailFree(clues | CellBits::single(cell), live, left - 1);
+            tailFree(clues | CellSet::single(cell), live, left - 1);
         }
     }
 
@@ -538,7 +568,7 @@ class HittingSearch::Worker {
         if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
     }
 
-    void leaf(const CellBits& clues, int depth) {
+    void leaf(const CellSet& clues, int depth) {
         ++totals_.candidates;
         if (owner_.observer_) owner_.observe(clues);
         if (solvePercent_ < 100) {
@@ -547,7 +577,7 @@ class HittingSearch::Worker {
         }
         const char* grid = owner_.gridText_.c_str();
         std::memset(puzzle_, '0', 81);
-        CellBits cells = clues;
+        CellSet cells = clues;
         while (!cells.empty()) {
             // Bits beyond 80 are never set; the test tells the compiler so.
             const int position = cells.takeLowest();
@@ -572,7 +602,7 @@ class HittingSearch::Worker {
         if (pseudos_) testPseudoPuzzles(clues);
     }
 
-    void testPseudoPuzzles(CellBits clues) {
+    void testPseudoPuzzles(CellSet clues) {
         char work[82];
         std::memcpy(work, puzzle_, sizeof work);
         const char* grid = owner_.gridText_.c_str();
@@ -593,7 +623,7 @@ class HittingSearch::Worker {
     // Puts a learned set into the collection, in a free slot or in place of
     // the oldest learned one, and into the lists of the open nodes whose
     // clues miss it.
-    void learn(const CellBits& cells, int depth) {
+    void learn(const CellSet& cells, int depth) {
         if (cells.empty() || capacity_ == 0) return;
         int slot;
         if (learnedUsed_ < capacity_) {
@@ -615,23 +645,26 @@ class HittingSearch::Worker {
     }
 
     // Gives the unsearched children of the shallowest open node to the
-    // workers that wait; that node then ends after its current child.
+    // workers that wait; that node then ends after its current child. While
+    // workers still wait, the next steps give the next open node, deeper.
     void handOut(int depth) {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
-            std::vector<WorkItem> pieces;
-            CellBits live = frame.siblingLive;
+            int count = 0;
+            CellSet live = frame.siblingLive;
             while (!frame.branch.empty()) {
                 const int cell = frame.branch.takeLowest();
                 live.remove(cell);
-                WorkItem piece;
-                piece.clues = frame.clues | CellBits::single(cell);
+                WorkItem& piece = pieces_[count++];
+                piece.clues = frame.clues | CellSet::single(cell);
                 piece.live = frame.tight ? live - memberHolding(d, cell) : live;
                 piece.branch = branch_;
-                pieces.push_back(piece);
             }
-            owner_.acceptPieces(std::move(pieces), branch_);
+            ++activity_.handOuts;
+            activity_.piecesGiven += count;
+            activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
+            owner_.acceptPieces(pieces_, count, branch_);
             return;
         }
     }
@@ -647,27 +680,29 @@ class HittingSearch::Worker {
     int capacity_ = 0;                  // slots for learned sets
     int learnedUsed_ = 0;               // slots filled so far
     int nextVictim_ = 0;                // learned slot replaced next, once all are used
-    std::vector<CellBits> sets_;        // the collection: grid sets, then learned sets
+    std::vector<CellSet> sets_;         // the collection: grid sets, then learned sets
     int listCapacity_ = 0;              // parts one frame's list can hold
     std::vector<LivePart> lists_;       // per depth: the live parts of the unhit sets
     std::vector<LivePart> sortedLists_; // per depth: the same, by live count
     LivePart* childList_[kFrames] = {}; // per depth: the list its children filter
     int listCount_[kFrames] = {};       // parts in each depth's list
-    std::vector<CellBits> familyCells_; // per depth: need-one members of a tight node
+    std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
-    int tailClues_ = 0;                  // clues left at which the tail takes over
-    int tailDepth_ = 0;                  // depth of the tail's root
-    CellBits tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
-    PartMask tailHolders_[128];          // per cell: the tail's parts that hold it
+    int tailClues_ = 0;                 // clues left at which the tail takes over
+    int tailDepth_ = 0;                 // depth of the tail's root
+    CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
+    PartMask tailHolders_[128];         // per cell: the tail's parts that hold it
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
     std::int64_t branch_ = 0; // progress branch of the item
-    CellBits lastLearned_;    // the set learned last
+    CellSet lastLearned_;     // the set learned last
     char puzzle_[82];         // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
+    WorkerActivity activity_; // of the current run()
+    WorkItem pieces_[81];     // the pieces of a hand-out
 };
 
 HittingSearch::HittingSearch() = default;
@@ -701,14 +736,14 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     sets_.clear();
     disjoint_.clear();
-    CellBits inDisjointSet;
+    CellSet inDisjointSet;
     for (int index = 0; index < setCount; ++index) {
         const SearchSet& set = unavoidables.sets[index];
         if (set.size < 1 || set.size > SearchSet::kMaxCells) {
             error_ = "a set has no cells or too many";
             return false;
         }
-        CellBits cells;
+        CellSet cells;
         std::vector<int> positions;
         for (int k = 0; k < set.size; ++k) {
             if (!isCellCode(set.cells[k])) {
@@ -759,25 +794,32 @@ std::int64_t HittingSearch::branchCount(int fixedCount) const {
 }
 
 HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
+    return fixedItem(positions.data(), static_cast<int>(positions.size()));
+}
+
+HittingSearch::WorkItem HittingSearch::fixedItem(const int* positions, int count) const {
     WorkItem item;
-    CellBits dead;
-    for (std::size_t i = 0; i < positions.size() && i < disjoint_.size(); ++i) {
+    CellSet dead;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < disjoint_.size(); ++i) {
         const std::vector<int>& set = disjoint_[i];
         const int position = positions[i];
         for (int k = 0; k < position; ++k)
             dead.add(set[k]);
         item.clues.add(set[position]);
     }
-    item.live = CellBits::all() - dead - item.clues;
+    item.live = CellSet::all() - dead - item.clues;
     return item;
 }
 
 HittingSearch::WorkItem HittingSearch::branchItem(const std::vector<int>& fixed,
                                                   std::int64_t branch) const {
-    std::vector<int> positions = fixed;
-    const int first = static_cast<int>(fixed.size());
+    // Fixed positions and the disjoint sets are at most 81 each.
+    int positions[81];
+    const int first = std::min(static_cast<int>(fixed.size()), 81);
+    std::copy(fixed.begin(), fixed.begin() + first, positions);
+    int count = first;
     if (first < progressDepth_) {
-        positions.resize(static_cast<std::size_t>(progressDepth_));
+        count = progressDepth_;
         std::int64_t rest = branch;
         for (int i = progressDepth_ - 1; i >= first; --i) {
             const std::int64_t size = static_cast<std::int64_t>(disjoint_[i].size());
@@ -785,7 +827,7 @@ HittingSearch::WorkItem HittingSearch::branchItem(const std::vector<int>& fixed,
             rest /= size;
         }
     }
-    WorkItem item = fixedItem(positions);
+    WorkItem item = fixedItem(positions, count);
     item.branch = branch;
     return item;
 }
@@ -795,31 +837,50 @@ void HittingSearch::deliverPuzzle(PuzzleKind kind, const char* puzzle) {
     events_->puzzleFound(kind, puzzle);
 }
 
-void HittingSearch::observe(const CellBits& clues) {
+void HittingSearch::observe(const CellSet& clues) {
     const std::lock_guard<std::mutex> lock(eventMutex_);
     observer_(clues);
 }
 
-void HittingSearch::acceptPieces(std::vector<WorkItem> pieces, std::int64_t branch) {
-    if (pieces.empty()) return;
+void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t branch) {
+    if (count <= 0) return;
     const std::lock_guard<std::mutex> lock(queueMutex_);
     auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
                              [&](const auto& entry) { return entry.first == branch; });
     // The giver's own piece stays open besides those handed out.
     if (open == openPieces_.end())
-        openPieces_.emplace_back(branch, 1 + static_cast<int>(pieces.size()));
+        openPieces_.emplace_back(branch, 1 + count);
     else
-        open->second += static_cast<int>(pieces.size());
-    for (WorkItem& piece : pieces)
-        handedOut_.push_back(piece);
+        open->second += count;
+    handedOut_.insert(handedOut_.end(), pieces, pieces + count);
     updateHungry();
-    queueChanged_.notify_all();
+    if (count == 1)
+        queueChanged_.notify_one();
+    else
+        queueChanged_.notify_all();
+}
+
+HittingSearch::WorkItem HittingSearch::takePiece() {
+    auto best = handedOut_.begin();
+    int fewest = best->clues.count();
+    for (auto piece = best + 1; piece != handedOut_.end(); ++piece) {
+        const int clues = piece->clues.count();
+        if (clues < fewest) {
+            fewest = clues;
+            best = piece;
+        }
+    }
+    const WorkItem item = *best;
+    handedOut_.erase(best);
+    return item;
 }
 
 void HittingSearch::updateHungry() {
     const int waiting = idle_ - static_cast<int>(handedOut_.size());
-    hungry_.store(nextBranch_ >= branchTotal_ && waiting > 0 ? waiting : 0,
-                  std::memory_order_relaxed);
+    const int hungry = nextBranch_ >= branchTotal_ && waiting > 0 ? waiting : 0;
+    // Stored only when it changes: every worker reads it at every step.
+    if (hungry_.load(std::memory_order_relaxed) != hungry)
+        hungry_.store(hungry, std::memory_order_relaxed);
 }
 
 void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
@@ -840,7 +901,7 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
         SearchProgress progress;
         progress.branchesDone = branchesDone_;
         progress.branchesTotal = branchTotal_;
-        progress.workers = static_cast<int>(workers_.size());
+        progress.workers = static_cast<int>(published_.size());
         for (const SearchTotals& one : published_)
             progress.totals += one;
         const std::lock_guard<std::mutex> eventLock(eventMutex_);
@@ -851,25 +912,41 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
 }
 
 void HittingSearch::workerLoop(Worker& worker, int index) {
+    using Clock = std::chrono::steady_clock;
+    WorkerActivity& activity = worker.activity();
+    activity = WorkerActivity{};
+    const double processorStart = threadProcessorSeconds();
+    // Wall time from the start of the run is either waiting (for the thread
+    // to start, too) or searching.
+    Clock::time_point mark = runStart_;
+    const auto leave = [&] {
+        activity.waitSeconds += secondsBetween(mark, Clock::now());
+        activity.processorSeconds = threadProcessorSeconds() - processorStart;
+    };
     for (;;) {
         WorkItem item;
+        bool taken = false;
+        std::int64_t branch = -1; // a branch to make into the item, outside the lock
         {
             std::unique_lock<std::mutex> lock(queueMutex_);
             for (;;) {
                 if (stop_.load(std::memory_order_relaxed) ||
-                    stopRequested_.load(std::memory_order_relaxed))
+                    stopRequested_.load(std::memory_order_relaxed)) {
+                    leave();
                     return;
+                }
                 if (!handedOut_.empty()) {
-                    item = handedOut_.back();
-                    handedOut_.pop_back();
+                    item = takePiece();
+                    taken = true;
                     break;
                 }
                 if (nextBranch_ < branchTotal_) {
-                    item = branchItem(runFixed_, nextBranch_++);
+                    branch = nextBranch_++;
                     break;
                 }
                 if (busy_ == 0) {
                     queueChanged_.notify_all();
+                    leave();
                     return;
                 }
                 ++idle_;
@@ -881,9 +958,26 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             ++busy_;
             updateHungry();
         }
+        if (branch >= 0) item = branchItem(runFixed_, branch);
+        const Clock::time_point started = Clock::now();
+        activity.waitSeconds += secondsBetween(mark, started);
+        if (activity.pieces == 0) activity.firstPieceAt = secondsBetween(runStart_, started);
+        const std::int64_t nodesBefore = worker.nodes();
+        const auto searched = [&] {
+            mark = Clock::now();
+            activity.busySeconds += secondsBetween(started, mark);
+            activity.lastPieceEndAt = secondsBetween(runStart_, mark);
+            ++activity.pieces;
+            if (taken) {
+                ++activity.piecesTaken;
+                activity.nodesTaken += worker.nodes() - nodesBefore;
+            }
+        };
         try {
             worker.search(item);
         } catch (const Inconsistency& fault) {
+            searched();
+            leave();
             const std::lock_guard<std::mutex> lock(queueMutex_);
             if (outcome_.consistent) {
                 outcome_.consistent = false;
@@ -895,6 +989,8 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             queueChanged_.notify_all();
             return;
         } catch (const Stopped&) {
+            searched();
+            leave();
             const std::lock_guard<std::mutex> lock(queueMutex_);
             outcome_.stopped = true;
             stop_.store(true, std::memory_order_relaxed);
@@ -902,15 +998,35 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
             queueChanged_.notify_all();
             return;
         }
+        searched();
         pieceDone(worker, index, item.branch);
     }
 }
 
+std::unique_ptr<HittingSearch::Worker> HittingSearch::makeWorker(int index) {
+    auto worker = std::make_unique<Worker>(*this);
+    worker->seed(options_.seed + 7919u * static_cast<unsigned>(index + 1));
+    return worker;
+}
+
 void HittingSearch::ensureWorkers(int count) {
-    while (static_cast<int>(workers_.size()) < count) {
-        workers_.push_back(std::make_unique<Worker>(*this));
-        workers_.back()->seed(options_.seed + 7919u * static_cast<unsigned>(workers_.size()));
+    while (static_cast<int>(workers_.size()) < count)
+        workers_.push_back(makeWorker(static_cast<int>(workers_.size())));
+}
+
+void HittingSearch::workerThread(int index) {
+    // A new worker is built on its own thread: its scratch is zeroed where it
+    // is used, and the workers of a run start at once rather than in turn.
+    std::unique_ptr<Worker>& worker = workers_[static_cast<std::size_t>(index)];
+    if (!worker) {
+        try {
+            worker = makeWorker(index);
+        } catch (const std::bad_alloc&) {
+            return; // the others search without it
+        }
     }
+    worker->clearTotals();
+    workerLoop(*worker, index);
 }
 
 SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchEvents& events) {
@@ -919,11 +1035,14 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.consistent = false;
         return outcome_;
     }
+    runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
-    ensureWorkers(workerCount);
-    for (int i = 0; i < workerCount; ++i)
-        workers_[static_cast<std::size_t>(i)]->clearTotals();
+    // Worker 0 searches on this thread; the others are made on their own.
+    ensureWorkers(1);
+    if (static_cast<int>(workers_.size()) < workerCount)
+        workers_.resize(static_cast<std::size_t>(workerCount));
+    workers_[0]->clearTotals();
 
     events_ = &events;
     runFixed_.assign(firstPositions.begin(),
@@ -933,6 +1052,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
     handedOut_.clear();
+    handedOut_.reserve(static_cast<std::size_t>(81 * workerCount));
     openPieces_.clear();
     published_.assign(static_cast<std::size_t>(workerCount), SearchTotals{});
     busy_ = 0;
@@ -944,8 +1064,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     std::vector<std::thread> threads;
     for (int i = 1; i < workerCount; ++i) {
         try {
-            threads.emplace_back(&HittingSearch::workerLoop, this,
-                                 std::ref(*workers_[static_cast<std::size_t>(i)]), i);
+            threads.emplace_back(&HittingSearch::workerThread, this, i);
         } catch (const std::system_error&) {
             break; // no more threads: go on with those running
         }
@@ -953,10 +1072,14 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     workerLoop(*workers_[0], 0);
     for (std::thread& thread : threads)
         thread.join();
-    outcome_.workersRan = 1 + static_cast<int>(threads.size());
-
-    for (int i = 0; i < workerCount; ++i)
-        outcome_.totals += workers_[static_cast<std::size_t>(i)]->totals();
+    // The workers of the threads started, less any that could not be made.
+    outcome_.workersRan = 0;
+    for (std::size_t i = 0; i <= threads.size(); ++i) {
+        if (!workers_[i]) continue;
+        ++outcome_.workersRan;
+        outcome_.totals += workers_[i]->totals();
+        outcome_.activity.push_back(workers_[i]->activity());
+    }
     hungry_.store(0);
     stopRequested_.store(false);
     if (outcome_.consistent && !outcome_.stopped) events.finished(outcome_.totals);
@@ -968,7 +1091,7 @@ bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchE
     return searchItem(fixedItem(firstPositions), events);
 }
 
-bool HittingSearch::searchFrom(CellBits clues, CellBits live, SearchEvents& events) {
+bool HittingSearch::searchFrom(CellSet clues, CellSet live, SearchEvents& events) {
     WorkItem item;
     item.clues = clues;
     item.live = live - clues;

@@ -42,6 +42,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/CellSet.h"
 #include "core/RuleSet.h"
-#include "search/CellBits.h"
 #include "search/DegreeHolders.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -97,7 +98,7 @@ class SearchEvents {
 
 // A cell set that holds at least `degree` clues of every puzzle of the grid.
 struct DegreeCells {
-    CellBits cells;
+    CellSet cells;
     int degree = 0;
 };
 
@@ -119,6 +120,27 @@ struct HittingSearchOptions {
     int tailClues = 10;
 };
 
+// Where one worker's time went during a run(), and how work moved between
+// the workers. Time spent waiting while others still search is work the
+// split failed to share; busy time with less processor time than wall time
+// is a core the machine gave to someone else.
+struct WorkerActivity {
+    double busySeconds = 0;          // wall time searching pieces
+    double waitSeconds = 0;          // wall time waiting for a piece, the run's end included
+    double processorSeconds = 0;     // processor time of its thread during the run
+    double firstPieceAt = 0;         // seconds from the run's start to its first piece
+    double lastPieceEndAt = 0;       // seconds from the run's start to the end of its last
+    std::int64_t pieces = 0;         // pieces searched: branches and pieces handed over
+    std::int64_t piecesTaken = 0;    // of those, pieces another worker gave up
+    std::int64_t nodesTaken = 0;     // nodes searched in the pieces taken
+    std::int64_t handOuts = 0;       // times it gave up the rest of an open node
+    std::int64_t piecesGiven = 0;    // pieces it gave up
+    std::int64_t cluesLeftGiven = 0; // clues still to place, summed over the pieces given
+
+    // Field by field: the sums over several workers.
+    WorkerActivity& operator+=(const WorkerActivity& other);
+};
+
 struct SearchOutcome {
     bool consistent = true;   // false: a candidate had no completion (a fault of the program)
     std::string faultyPuzzle; // that candidate, when !consistent
@@ -126,6 +148,7 @@ struct SearchOutcome {
     bool stopped = false;     // the events asked the search to stop before its end
     int workersRan = 1;       // threads that searched
     SearchTotals totals;      // of this run
+    std::vector<WorkerActivity> activity; // of run(): one per worker that searched
 };
 
 class HittingSearch {
@@ -158,7 +181,7 @@ class HittingSearch {
     bool searchBranch(const std::vector<int>& firstPositions, SearchEvents& events);
     // Every hitting set holding all of `clues` whose other cells are in
     // `live`, on the calling thread; for tests of the enumeration.
-    bool searchFrom(CellBits clues, CellBits live, SearchEvents& events);
+    bool searchFrom(CellSet clues, CellSet live, SearchEvents& events);
     const SearchTotals& totals() const { return totals_; }
     const SearchOutcome& outcome() const { return outcome_; }
 
@@ -169,37 +192,45 @@ class HittingSearch {
 
     // Sees every candidate (its clue cells) before the counter; for tests.
     // With several threads it is called from all of them, one at a time.
-    void setCandidateObserver(std::function<void(const CellBits&)> observer) {
+    void setCandidateObserver(std::function<void(const CellSet&)> observer) {
         observer_ = std::move(observer);
     }
 
   private:
     class Worker;
     struct WorkItem {
-        CellBits clues;          // the clues of the subtree
-        CellBits live;           // its live cells
+        CellSet clues;           // the clues of the subtree
+        CellSet live;            // its live cells
         std::int64_t branch = 0; // the branch at the progress depth it belongs to
     };
 
     // The clues and live cells of branch `branch` below `fixed` first positions.
     WorkItem branchItem(const std::vector<int>& fixed, std::int64_t branch) const;
     WorkItem fixedItem(const std::vector<int>& positions) const;
+    WorkItem fixedItem(const int* positions, int count) const;
+    std::unique_ptr<Worker> makeWorker(int index);
     void ensureWorkers(int count);
+    // The body of thread `index` of a run: makes its worker when there is
+    // none yet, then searches.
+    void workerThread(int index);
     bool searchItem(const WorkItem& item, SearchEvents& events);
     void workerLoop(Worker& worker, int index);
     // A busy worker gives up these pieces of `branch` to the idle ones.
-    void acceptPieces(std::vector<WorkItem> pieces, std::int64_t branch);
+    void acceptPieces(const WorkItem* pieces, int count, std::int64_t branch);
+    // The queued piece to search next: the one with the fewest clues (the
+    // largest, as a rule), the first given among those; under queueMutex_.
+    WorkItem takePiece();
     // A worker's piece of `branch` is done; reports a finished branch.
     void pieceDone(Worker& worker, int index, std::int64_t branch);
     // hungry_ from the queue; under queueMutex_.
     void updateHungry();
     // Delivered one at a time, under eventMutex_.
     void deliverPuzzle(PuzzleKind kind, const char* puzzle);
-    void observe(const CellBits& clues);
+    void observe(const CellSet& clues);
 
     // Set up by prepare, read-only during a run.
     std::string gridText_;                   // 81 digits
-    std::vector<CellBits> sets_;             // every set, the disjoint collection first
+    std::vector<CellSet> sets_;              // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
     std::vector<DegreeCells> degreeSets_;    // sets that need several clues
     DegreeHolders degreeHolders_;            // with options.degreeSets: under the sets they hold
@@ -209,8 +240,10 @@ class HittingSearch {
     std::string error_;
     bool ready_ = false;
 
-    std::vector<std::unique_ptr<Worker>> workers_; // worker 0 runs on the calling thread
-    SearchTotals totals_;                          // of searchBranch calls
+    // Worker 0 runs on the calling thread; the others are made by their own
+    // threads (a slot stays empty when its worker could not be made).
+    std::vector<std::unique_ptr<Worker>> workers_;
+    SearchTotals totals_; // of searchBranch calls
     SearchOutcome outcome_;
 
     // One run: the queue of branches and of pieces handed out.
@@ -220,17 +253,20 @@ class HittingSearch {
     std::int64_t nextBranch_ = 0;                          // next branch not yet handed out
     std::int64_t branchTotal_ = 0;                         // branches of the run
     std::int64_t branchesDone_ = 0;                        // finished branches
-    std::vector<WorkItem> handedOut_;                      // pieces given up by busy workers
+    std::vector<WorkItem> handedOut_;                      // pieces given up, in the order given
     std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
     std::vector<SearchTotals> published_;                  // per worker, as of its last piece
     int busy_ = 0;                                         // workers searching a piece
     int idle_ = 0;                                         // workers waiting for work
-    std::atomic<int> hungry_{0};                           // idle workers without a piece queued
-    std::atomic<bool> stop_{false};                        // a worker failed: stop
+    // Read by every worker at every step: on a cache line apart from the
+    // queue's state, which changes under the lock, and the event lock.
+    alignas(64) std::atomic<int> hungry_{0}; // idle workers without a piece queued
+    std::atomic<bool> stop_{false};          // a worker failed: stop
     std::atomic<bool> stopRequested_{false}; // requestStop(): stop; cleared when run() ends
     SearchEvents* events_ = nullptr;
+    std::chrono::steady_clock::time_point runStart_; // when run() began
 
-    std::mutex eventMutex_;                                        // one event at a time
+    alignas(64) std::mutex eventMutex_;                            // one event at a time
     std::unordered_set<FoundPuzzle, FoundPuzzleHash> pseudosSeen_; // each pseudo-puzzle once
-    std::function<void(const CellBits&)> observer_;
+    std::function<void(const CellSet&)> observer_;
 };

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "core/BitOps.h"
-#include "search/CellSet.h"
+#include "search/CellWords.h"
 
 class LearnedSets {
   public:
@@ -30,7 +30,7 @@ class LearnedSets {
         ++changes_;
     }
     int size() const { return count_; }
-    const CellSet& set(int index) const { return entries_[index].cells; }
+    const CellWords& set(int index) const { return entries_[index].cells; }
     int setSize(int index) const { return entries_[index].size; }
     // Grows whenever the stored sets change, so a caller can tell whether a
     // result it derived from them still holds.
@@ -39,10 +39,10 @@ class LearnedSets {
     // The cells that lie in every stored set that `clues` miss: one more clue
     // gives a candidate missing no stored set only if it is one of these.
     // All 81 cells when `clues` miss none.
-    CellSet cellsInEveryMissedSet(const CellSet& clues) const {
-        CellSet common = {{~0u, ~0u, kLastWord}};
+    CellWords cellsInEveryMissedSet(const CellWords& clues) const {
+        CellWords common = {{~0u, ~0u, kLastWord}};
         for (int i = 0; i < count_; ++i) {
-            const CellSet& cells = entries_[i].cells;
+            const CellWords& cells = entries_[i].cells;
             if (((cells.words[0] & clues.words[0]) | (cells.words[1] & clues.words[1]) |
                  (cells.words[2] & clues.words[2])) == 0) {
                 common.words[0] &= cells.words[0];
@@ -56,9 +56,9 @@ class LearnedSets {
     // True when some stored set shares no cell with `open` (the cells that
     // are or can still become clues). The set found moves to the front, since
     // the next candidates, neighbours of this one, are likely to miss it too.
-    bool missedBy(const CellSet& open) {
+    bool missedBy(const CellWords& open) {
         for (int i = 0; i < count_; ++i) {
-            const CellSet& cells = entries_[i].cells;
+            const CellWords& cells = entries_[i].cells;
             if (((cells.words[0] & open.words[0]) | (cells.words[1] & open.words[1]) |
                  (cells.words[2] & open.words[2])) == 0) {
                 promote(i);
@@ -71,11 +71,11 @@ class LearnedSets {
     // missedBy(open) for open = `choosable` plus the cells that `clues()`
     // returns. In the search most stored sets meet the choosable cells, so
     // the clue cells are gathered only once a set misses those.
-    template <class Clues> bool missedBy(const CellSet& choosable, Clues&& clues) {
+    template <class Clues> bool missedBy(const CellWords& choosable, Clues&& clues) {
         bool gathered = false;
-        CellSet clueCells;
+        CellWords clueCells;
         for (int i = 0; i < count_; ++i) {
-            const CellSet& cells = entries_[i].cells;
+            const CellWords& cells = entries_[i].cells;
             if (((cells.words[0] & choosable.words[0]) | (cells.words[1] & choosable.words[1]) |
                  (cells.words[2] & choosable.words[2])) != 0)
                 continue;
@@ -92,7 +92,7 @@ class LearnedSets {
         return false;
     }
 
-    // Stores the cell set `cells` (96 bits, the layout of CellSet). Stored
+    // Stores the cell set `cells` (96 bits, the layout of CellWords). Stored
     // sets that contain it are dropped: every candidate missing them misses
     // the new one too. An empty set is ignored; true when the set was stored
     // (it is then set(0)).
@@ -101,7 +101,7 @@ class LearnedSets {
         if (size == 0) return false;
         int kept = 0;
         for (int i = 0; i < count_; ++i) {
-            const CellSet& stored = entries_[i].cells;
+            const CellWords& stored = entries_[i].cells;
             const bool containsNew = (cells[0] & ~stored.words[0]) == 0 &&
                                      (cells[1] & ~stored.words[1]) == 0 &&
                                      (cells[2] & kLastWord & ~stored.words[2]) == 0;
@@ -129,8 +129,8 @@ class LearnedSets {
     static constexpr std::uint32_t kLastWord = (1u << 17) - 1; // positions 64..80
 
     struct Entry {
-        CellSet cells; // the unavoidable set
-        int size = 0;  // its number of cells
+        CellWords cells; // the unavoidable set
+        int size = 0;    // its number of cells
     };
 
     void promote(int index) {

@@ -5,8 +5,6 @@
 #include <system_error>
 #include <thread>
 
-#include "search/RunSettings.h"
-
 template <int W> bool SearchWorkers<W>::run(int threadCount) {
     ClueSweeper<W>& owner = owner_;
     firstSet_ = owner.chosenCount_;
@@ -84,7 +82,7 @@ template <int W> bool SearchWorkers<W>::run(int threadCount) {
 template <int W> void SearchWorkers<W>::work(ClueSweeper<W>& worker, Published& published) {
     const int baseCount = worker.chosenCount_;
     const typename ClueSweeper<W>::Mask baseHit = worker.hitMask_;
-    const CellSet baseExcluded = worker.excludedCells_;
+    const CellWords baseExcluded = worker.excludedCells_;
     bool consistent = true;
     bool stopped = false;
     try {
@@ -157,13 +155,13 @@ void SearchWorkers<W>::reportFinished(std::int64_t& reported, std::int64_t finis
         status.secondsToFinish = static_cast<long long>(toFinish);
         // The solver's share of the time all workers had.
         std::string statistics;
-        if (RunSettings::stats()) {
+        if (owner_.config().stats) {
             statistics =
                 solverStatisticsLine(sum.puzzlesSolved, sum.solverSeconds, elapsed * workerCount_);
             if (owner_.progress_.mode() == ProgressMode::InPlace)
                 statistics = inPlaceStatistics(statistics);
         }
-        owner_.progress_.print(progressLine(done, branchCount_, sum.counts, RunSettings::pseudos(),
+        owner_.progress_.print(progressLine(done, branchCount_, sum.counts, owner_.config().pseudos,
                                             status.secondsToFinish),
                                status, statistics);
     }

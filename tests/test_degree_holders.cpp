@@ -29,13 +29,13 @@ namespace {
 constexpr int kCells = 24;
 
 struct Member {
-    CellBits live;
+    CellSet live;
     int need = 0;
     int set = -1;
 };
 
-CellBits cellsOfMask(unsigned mask) {
-    CellBits cells;
+CellSet cellsOfMask(unsigned mask) {
+    CellSet cells;
     for (int p = 0; p < kCells; ++p)
         if ((mask >> p) & 1u) cells.add(p);
     return cells;
@@ -127,7 +127,7 @@ TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
     int swaps = 0, cuts = 0, severalSwaps = 0;
     for (int trial = 0; trial < 300; ++trial) {
         const System system = randomSystem(random);
-        std::vector<CellBits> collection;
+        std::vector<CellSet> collection;
         for (unsigned set : system.sets)
             collection.push_back(cellsOfMask(set));
         std::vector<DegreeSet> degreeSets;
@@ -151,11 +151,11 @@ TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
             const unsigned live = ((1u << kCells) - 1) & ~clues & ~dead;
             // The greedy family over the unhit sets in collection order.
             std::vector<Member> family;
-            CellBits used;
+            CellSet used;
             bool emptyPart = false;
             for (std::size_t i = 0; i < system.sets.size(); ++i) {
                 if (system.sets[i] & clues) continue;
-                const CellBits part = cellsOfMask(system.sets[i] & live);
+                const CellSet part = cellsOfMask(system.sets[i] & live);
                 if (part.empty()) emptyPart = true;
                 if (part.meets(used)) continue;
                 used |= part;
@@ -165,7 +165,7 @@ TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
             const int need = static_cast<int>(family.size());
             const int cluesLeft = need + static_cast<int>(random() % 3);
             std::vector<Member> scanned = family;
-            CellBits usedByScan = used;
+            CellSet usedByScan = used;
             const int gained =
                 holders.swapIn(family.data(), static_cast<int>(family.size()), used,
                                cellsOfMask(clues), cellsOfMask(live), cluesLeft - need);
@@ -191,7 +191,7 @@ TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
             severalSwaps += gained > 1;
             // The members stay pairwise disjoint, within the live cells and
             // inside `used`.
-            CellBits seen;
+            CellSet seen;
             for (const Member& member : family) {
                 EXPECT_FALSE(member.live.meets(seen));
                 EXPECT_TRUE(member.live.within(cellsOfMask(live)));
@@ -225,7 +225,7 @@ TEST(DegreeHolders, FastFormEqualsScanOnLongLists) {
                 system.degrees.push_back(degree);
             }
         }
-        std::vector<CellBits> collection;
+        std::vector<CellSet> collection;
         for (unsigned set : system.sets)
             collection.push_back(cellsOfMask(set));
         std::vector<DegreeSet> degreeSets;
@@ -246,15 +246,15 @@ TEST(DegreeHolders, FastFormEqualsScanOnLongLists) {
             }
             const unsigned live = ((1u << kCells) - 1) & ~clues & ~dead;
             std::vector<Member> family;
-            CellBits used;
+            CellSet used;
             for (std::size_t i = 0; i < system.sets.size(); ++i) {
-                const CellBits part = cellsOfMask(system.sets[i] & live);
+                const CellSet part = cellsOfMask(system.sets[i] & live);
                 if ((system.sets[i] & clues) || part.empty() || part.meets(used)) continue;
                 used |= part;
                 family.push_back({part, 1, static_cast<int>(i)});
             }
             std::vector<Member> scanned = family;
-            CellBits usedByScan = used;
+            CellSet usedByScan = used;
             const int room = static_cast<int>(random() % 3);
             const int gained = holders.swapIn(family.data(), static_cast<int>(family.size()), used,
                                               cellsOfMask(clues), cellsOfMask(live), room);
@@ -294,7 +294,7 @@ std::string dataLine(const std::string& name, int index) {
 }
 
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellBits& clues) {
+                      const CellSet& clues) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
@@ -302,10 +302,10 @@ Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
     Recording recording;
-    search.setCandidateObserver([&](const CellBits& candidate) {
+    search.setCandidateObserver([&](const CellSet& candidate) {
         EXPECT_TRUE(recording.candidates.insert({candidate.low, candidate.high}).second);
     });
-    EXPECT_TRUE(search.searchFrom(clues, CellBits::all() - clues, recording));
+    EXPECT_TRUE(search.searchFrom(clues, CellSet::all() - clues, recording));
     recording.nodes = search.totals().nodes;
     return recording;
 }
@@ -335,7 +335,7 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
         GridUnavoidables unavoidables;
         ASSERT_TRUE(unavoidables.assign(c.grid.c_str(), computed.sets,
                                         chooseDisjointCollection(computed.sets), 1 << 30));
-        CellBits clues;
+        CellSet clues;
         for (int p = 0, fixed = 0; p < 81 && fixed < c.fixedClues; ++p)
             if (c.puzzle[static_cast<std::size_t>(p)] != '0') {
                 clues.add(p);
@@ -355,7 +355,7 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
             EXPECT_EQ(plain.candidates.count(candidate), 1u);
         for (const auto& [low, high] : plain.candidates) {
             if (withDegrees.candidates.count({low, high})) continue;
-            const CellBits cells{low, high};
+            const CellSet cells{low, high};
             bool shortOfSome = false;
             for (const DegreeSet& set : degreeSets) {
                 int inside = 0;

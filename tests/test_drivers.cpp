@@ -21,7 +21,6 @@
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleFile.h"
-#include "search/RunSettings.h"
 #include "search/SearchReport.h"
 #include "search/SearchSummary.h"
 #include "search/StopRequest.h"
@@ -39,14 +38,14 @@ struct DriverRun {
 // taken from `answers`, the puzzle files going to `base`.
 DriverRun runDriver(const GridUnavoidables& unavoidables, const std::string& base, int clueTarget,
                     int solvePercent, int firstClues, const std::string& answers,
-                    bool random = false) {
+                    bool random = false, const RunConfig& config = searchConfig()) {
     DriverRun run;
     std::FILE* input = std::tmpfile();
     std::fputs(answers.c_str(), input);
     std::rewind(input);
     run.output = capturedOutput([&] {
         ClueSweeper<1> sweeper;
-        if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent)) return;
+        if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent, config)) return;
         sweeper.seedRandom(1);
         run.status = random ? sweeper.runRandomSearch() : sweeper.runSearch(firstClues, input);
     });
@@ -68,14 +67,10 @@ std::string totals(long long candidates, long long uniques, const std::string& s
 class Drivers : public testing::Test {
   protected:
     void SetUp() override {
-        RunSettings::reset();
         directory_ = makeTempDirectory();
         base_ = directory_ + "/g";
     }
-    void TearDown() override {
-        std::filesystem::remove_all(directory_);
-        RunSettings::reset();
-    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
     std::string directory_, base_;
 };
 
@@ -290,12 +285,10 @@ TEST_F(Drivers, PuzzleFilesThatCannotBeCreatedOrWritten) {
                                   "/none/g-17-puzzles.txt.partial for writing (No such file or "
                                   "directory).\n");
 
-    RunSettings::setPseudos(true);
     const DriverRun noPseudo =
-        runDriver(unavoidables, directory_ + "/none/g", 17, 100, 0, "", true);
+        runDriver(unavoidables, directory_ + "/none/g", 17, 100, 0, "", true, searchConfig(true));
     EXPECT_EQ(noPseudo.status, 1);
     EXPECT_EQ(noPseudo.output.find("Finished"), std::string::npos);
-    RunSettings::setPseudos(false);
 
     // A write that fails stops the search at once: the file keeps its
     // whole lines under the partial name, the summary says why.
@@ -327,10 +320,9 @@ TEST_F(Drivers, ACompleteSearchRenamesItsFilesAndWritesItsSummary) {
     const std::string grid = solvePuzzle(kPublic17);
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
-    RunSettings::setPseudos(true);
     // A partial file left by a killed run is started afresh.
     writeTextFile(base_ + "-17-puzzles.txt.partial", "torn lin");
-    const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "");
+    const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "", false, searchConfig(true));
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string ending =
         closing(base_ + "-17-puzzles.txt", base_ + "-pseudo-16-puzzles.txt") +
@@ -532,10 +524,9 @@ TEST_F(Drivers, RandomSearchOfOneTupleOrAQuarter) {
                   totals(81, 0, base_ + "-1-summary-sample.json"));
 
     // A first set of 4 cells: exactly one of its four tuples is searched.
-    RunSettings::setStats(true);
     GridUnavoidables four;
     fillUnavoidables(four, kExampleGrid, {{11, 12, 13, 14}}, {});
-    const DriverRun quarter = runDriver(four, base_, 1, 0, 0, "", true);
+    const DriverRun quarter = runDriver(four, base_, 1, 0, 0, "", true, searchConfig(false, true));
     EXPECT_EQ(quarter.status, 0);
     EXPECT_NE(quarter.output.find("\n25.000% of tuples checked randomly, 1 puzzles gen'd\n   0 "
                                   "uniques found; ET for full search: 0d 00h 00m\n   Time spent "
@@ -549,9 +540,8 @@ TEST_F(Drivers, RandomSearchWritesThePuzzlesItFinds) {
     const std::string grid = solvePuzzle(kPublic17);
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
-    RunSettings::setPseudos(true);
     writeTextFile(base_ + "-17-puzzles.txt", "a full search's file\n");
-    const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "", true);
+    const DriverRun run = runDriver(unavoidables, base_, 17, 100, 0, "", true, searchConfig(true));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("Beginning a random search for a 17 now, solving 100% of puzzles "
                                "...\n100.000% of tuples checked randomly, 1 puzzles gen'd\n   1 "

@@ -18,7 +18,6 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
@@ -70,7 +69,6 @@ EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::stri
     config.rules = c.rules;
     config.fullUnavoidables = !c.quick;
     config.pseudos = c.pseudos;
-    RunSettings::use(config);
     writeTextFile(directory + "/g.txt", c.grid + "\n");
     std::optional<std::string> external;
     if (!c.external.empty()) {
@@ -92,7 +90,7 @@ EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::stri
     std::rewind(input);
     ClueSweeper<1> sweeper;
     run.output = capturedOutput([&] {
-        if (!sweeper.prepare(unavoidables, directory + "/g", clueTarget, 100)) return;
+        if (!sweeper.prepare(unavoidables, directory + "/g", clueTarget, 100, config)) return;
         sweeper.setEngine(engine);
         sweeper.setThreadCount(engine == SearchEngine::Hitting ? c.threads : 1);
         run.status = sweeper.runSearch(c.firstClues, input);
@@ -160,7 +158,6 @@ void expectAgreement(const AgreementCase& c) {
         EXPECT_TRUE(std::binary_search(hitting.uniques.begin(), hitting.uniques.end(), c.puzzle))
             << "the public puzzle is missing";
     }
-    RunSettings::reset();
 }
 
 AgreementCase makeCase(const std::string& name, RuleSet rules, const std::string& grid,
@@ -174,10 +171,7 @@ AgreementCase makeCase(const std::string& name, RuleSet rules, const std::string
     return c;
 }
 
-class EngineAgreement : public testing::Test {
-  protected:
-    void TearDown() override { RunSettings::reset(); }
-};
+class EngineAgreement : public testing::Test {};
 
 // Sets of the example grid made of two of its disjoint quick sets and one
 // set of its own, for -unav.

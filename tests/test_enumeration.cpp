@@ -12,7 +12,6 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -219,12 +218,11 @@ TEST(Enumeration, ProgressCountsBranchesCutForAnUnreachableSet) {
                      {{41, 42}});
     const std::string directory = makeTempDirectory();
     ClueSweeper<1> sweeper;
-    ASSERT_TRUE(sweeper.prepare(unavoidables, directory + "/grid", 3, 100));
     // With -stats each progress line is followed by the solver line, in its
     // n/a form while nothing has been solved.
-    RunSettings::setStats(true);
+    ASSERT_TRUE(
+        sweeper.prepare(unavoidables, directory + "/grid", 3, 100, searchConfig(false, true)));
     const std::string output = capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 0); });
-    RunSettings::reset();
     EXPECT_EQ(sweeper.progressDone(), 24);
     EXPECT_EQ(sweeper.puzzlesGenerated(), 0);
     EXPECT_NE(output.find("\n23/24 (0 puzzles gen'd; 0 uniques found); ETTF 0d 00h 00m\n   Time "

@@ -1,5 +1,6 @@
-// The catalogue walk: the table of canonical bands, the fourth rows of a
-// band, units against a plain twin (every completion kept when it is its own
+// The catalogue walk: the table of canonical bands and the band number
+// look-up, the fourth rows of a band, the walk against its reference twin,
+// units against a plain twin (every completion kept when it is its own
 // canonical form), every random grid's class found in its unit exactly
 // once, and the catalogue index with its ranges.
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ TEST(CanonicalBands, AgreeWithTheBruteForceMinimumForEverySecondRow) {
         ASSERT_EQ(form, bandFormBruteForce(band)) << band;
         ASSERT_FALSE(bandHasSmallerImage(band, form)) << band;
         ASSERT_FALSE(bandHasSmallerImage(form, form)) << band;
+        ASSERT_EQ(canonicalBandText(canonicalBandNumber(band)), form) << band;
         forms.insert(form);
     } while (std::next_permutation(row.begin(), row.end()));
     EXPECT_EQ(bands, 12096);
@@ -166,8 +168,14 @@ TEST(CanonicalBands, EveryBandOfRandomGridsIsInTheTable) {
             transposed[9 * (k % 9) + k / 9] = grid[k];
         std::string smallest = "9";
         for (const std::string& source : {grid, transposed})
-            for (int band = 0; band < 3; ++band)
-                smallest = std::min(smallest, canonicalBand(source.substr(27 * band, 27)));
+            for (int band = 0; band < 3; ++band) {
+                // The table look-up names the same class, whatever the
+                // digits and the order of the rows.
+                const std::string text = source.substr(27 * band, 27);
+                const std::string form = canonicalBand(text);
+                smallest = std::min(smallest, form);
+                ASSERT_EQ(canonicalBandText(canonicalBandNumber(text)), form) << text;
+            }
         EXPECT_EQ(canonicalForm(grid).form.substr(0, 27), smallest) << grid;
     }
 }
@@ -211,6 +219,32 @@ TEST(CatalogueWalk, UnitsEqualTheirPlainTwin) {
     }
 }
 
+TEST(CatalogueWalk, FastWalkEqualsItsReferenceTwin) {
+    // Units of early bands (large automorphism groups, many grids), of the
+    // middle and of the late bands, where most completions are cut, each
+    // with its first, a middle and its last fourth row.
+    std::vector<int> bands = {1, 21, 97, 230, 320, 415};
+#if !defined(__SANITIZE_ADDRESS__)
+    bands.insert(bands.end(), {0, 40, 150, 200, 270, 300, 360, 400});
+#endif
+    for (const int band : bands) {
+        const std::vector<std::string> rows = fourthRows(band);
+        for (const std::size_t unit : {std::size_t{0}, rows.size() / 2, rows.size() - 1}) {
+            SCOPED_TRACE(std::to_string(band) + " " + rows[unit]);
+            std::vector<std::string> fast, reference;
+            walkCatalogueUnit(band, rows[unit], [&](const char* grid, int count) {
+                fast.push_back(std::string(grid, 81) + " " + std::to_string(count));
+                return true;
+            });
+            walkCatalogueUnitReference(band, rows[unit], [&](const char* grid, int count) {
+                reference.push_back(std::string(grid, 81) + " " + std::to_string(count));
+                return true;
+            });
+            ASSERT_EQ(fast, reference);
+        }
+    }
+}
+
 TEST(CatalogueWalk, EveryClassOnceInItsUnit) {
     // A random grid's canonical form lies in the unit of its top band and
     // fourth row, exactly once, whatever orientation the grid was given in.
@@ -249,8 +283,8 @@ std::string madeUpIndex(int bands) {
 
 TEST(CatalogueIndex, LocatesIndicesThroughTheUnitCounts) {
     CatalogueIndex index;
-    std::string error;
-    ASSERT_TRUE(index.parse(madeUpIndex(2), error)) << error;
+    const Result<void> parsed = index.parse(madeUpIndex(2));
+    ASSERT_TRUE(parsed) << parsed.message();
     EXPECT_EQ(index.coveredBands(), 2);
     const std::uint64_t perBand0 = 10 * (fourthRows(0).size() - (fourthRows(0).size() + 2) / 3);
     EXPECT_EQ(index.bandStart(1), perBand0);
@@ -284,9 +318,9 @@ TEST(CatalogueIndex, RejectsMalformedText) {
     };
     for (const std::string& text : bad) {
         CatalogueIndex index;
-        std::string error;
-        EXPECT_FALSE(index.parse(text, error)) << text.substr(0, 60);
-        EXPECT_NE(error.find("catalogue index line"), std::string::npos);
+        const Result<void> parsed = index.parse(text);
+        ASSERT_FALSE(parsed) << text.substr(0, 60);
+        EXPECT_NE(parsed.message().find("catalogue index line"), std::string::npos);
         EXPECT_EQ(index.coveredBands(), 0);
     }
 }
@@ -297,8 +331,8 @@ TEST(CatalogueIndex, CommittedIndexAgreesWithTheWalk) {
     // makes.
     const std::string text = readTextFile(sourcePath("apps/gridcat/catalogue-index.txt"));
     CatalogueIndex index;
-    std::string error;
-    ASSERT_TRUE(index.parse(text, error)) << error;
+    const Result<void> parsed = index.parse(text);
+    ASSERT_TRUE(parsed) << parsed.message();
     ASSERT_GE(index.coveredBands(), 1);
     std::istringstream lines(text);
     std::string line;

@@ -15,7 +15,6 @@
 #include "core/ExactCoverModel.h"
 #include "search/HittingBound.h"
 #include "search/HittingSearch.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -38,8 +37,8 @@ class NoEvents : public SearchEvents {
     SearchProgress last;
 };
 
-CellBits bitsOf(const CellList& codes) {
-    CellBits bits;
+CellSet bitsOf(const CellList& codes) {
+    CellSet bits;
     for (int code : codes)
         bits.add(codeToPosition(code));
     return bits;
@@ -95,7 +94,7 @@ System randomSystem(std::mt19937& random, int universeSize, bool withDegrees) {
     return system;
 }
 
-bool hitsAll(const CellBits& clues, const System& system) {
+bool hitsAll(const CellSet& clues, const System& system) {
     for (const CellList& cells : system.disjoint)
         if (!bitsOf(cells).meets(clues)) return false;
     for (const CellList& cells : system.additional)
@@ -106,14 +105,14 @@ bool hitsAll(const CellBits& clues, const System& system) {
 }
 
 // Every set of `size` more cells of `open` (ascending) added to `clues`.
-void everySubset(const std::vector<int>& open, std::size_t from, int size, CellBits clues,
+void everySubset(const std::vector<int>& open, std::size_t from, int size, CellSet clues,
                  const System& system, std::set<Candidate>& out) {
     if (size == 0) {
         if (hitsAll(clues, system)) out.insert({clues.low, clues.high});
         return;
     }
     for (std::size_t i = from; i + size <= open.size(); ++i)
-        everySubset(open, i + 1, size - 1, clues | CellBits::single(open[i]), system, out);
+        everySubset(open, i + 1, size - 1, clues | CellSet::single(open[i]), system, out);
 }
 
 // tailClues < 0 keeps the engine's default.
@@ -131,7 +130,6 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
 
 class HittingSearchTwin : public testing::Test {
   protected:
-    void SetUp() override { RunSettings::reset(); }
 };
 
 } // namespace
@@ -150,12 +148,10 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
         HittingSearch search;
         prepareSearch(search, unavoidables, system, 1, tailClues);
         std::map<Candidate, int> made;
-        search.setCandidateObserver([&](const CellBits& clues) {
-            ++made[{clues.low, clues.high}];
-        });
+        search.setCandidateObserver([&](const CellSet& clues) { ++made[{clues.low, clues.high}]; });
 
         // Below one fixed clue half of the time, the universe otherwise live.
-        CellBits clues, live;
+        CellSet clues, live;
         for (int position : system.universe)
             live.add(position);
         if (round % 8 >= 4) clues.add(system.universe[random() % system.universe.size()]);
@@ -195,7 +191,7 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
             system.additional.push_back(
                 drawCells(random, system.universe, 3 + static_cast<int>(random() % 5), none));
         system.clueTarget = 6 + static_cast<int>(random() % 3);
-        std::vector<CellBits> sets;
+        std::vector<CellSet> sets;
         for (const CellList& cells : system.disjoint)
             sets.push_back(bitsOf(cells));
         for (const CellList& cells : system.additional)
@@ -208,11 +204,11 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
         for (int i = 0; i < system.clueTarget; ++i)
             choice[static_cast<std::size_t>(i)] = i;
         for (;;) {
-            CellBits clues;
+            CellSet clues;
             for (int index : choice)
                 clues.add(system.universe[static_cast<std::size_t>(index)]);
             if (std::all_of(sets.begin(), sets.end(),
-                            [&](const CellBits& set) { return set.meets(clues); }))
+                            [&](const CellSet& set) { return set.meets(clues); }))
                 expected.insert({clues.low, clues.high});
             int i = system.clueTarget - 1;
             while (i >= 0 &&
@@ -230,14 +226,14 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
             HittingSearch search;
             prepareSearch(search, unavoidables, system, 1, tailClues);
             std::map<Candidate, int> made;
-            search.setCandidateObserver([&](const CellBits& clues) {
+            search.setCandidateObserver([&](const CellSet& clues) {
                 ++made[{clues.low, clues.high}];
             });
-            CellBits live;
+            CellSet live;
             for (int position : system.universe)
                 live.add(position);
             NoEvents events;
-            ASSERT_TRUE(search.searchFrom(CellBits{}, live, events));
+            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
             std::set<Candidate> got;
             for (const auto& [candidate, times] : made) {
                 EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
@@ -259,14 +255,14 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
         std::vector<int> all(81);
         for (int p = 0; p < 81; ++p)
             all[p] = p;
-        everySubset(all, 0, system.clueTarget, CellBits{}, system, expected);
+        everySubset(all, 0, system.clueTarget, CellSet{}, system, expected);
 
         for (int threads : {1, 3, 8}) {
             GridUnavoidables unavoidables;
             HittingSearch search;
             prepareSearch(search, unavoidables, system, threads);
             std::map<Candidate, int> made;
-            search.setCandidateObserver([&](const CellBits& clues) {
+            search.setCandidateObserver([&](const CellSet& clues) {
                 ++made[{clues.low, clues.high}];
             });
             NoEvents events;
@@ -291,7 +287,7 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
             HittingSearch search;
             prepareSearch(search, unavoidables, system, 2);
             std::vector<Candidate> made;
-            search.setCandidateObserver([&](const CellBits& clues) {
+            search.setCandidateObserver([&](const CellSet& clues) {
                 made.push_back({clues.low, clues.high});
             });
             NoEvents events;
@@ -305,14 +301,14 @@ TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
 
 TEST(NodeBound, DisjointPartsBeyondTheCluesLeftCut) {
     // Three pairwise disjoint sets and two clues: cut.
-    LivePart parts[3] = {{CellBits::single(0) | CellBits::single(1), 2, 0},
-                         {CellBits::single(2) | CellBits::single(3), 2, 1},
-                         {CellBits::single(4) | CellBits::single(70), 2, 2}};
+    LivePart parts[3] = {{CellSet::single(0) | CellSet::single(1), 2, 0},
+                         {CellSet::single(2) | CellSet::single(3), 2, 1},
+                         {CellSet::single(4) | CellSet::single(70), 2, 2}};
     NodeBound bound;
     bound.reserve(3);
-    EXPECT_TRUE(bound.evaluate(parts, 3, nullptr, 0, CellBits::all(), 2).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 3, nullptr, 0, CellSet::all(), 2).cut);
     // Three clues: tight, and every cell outside the three sets is dead.
-    const BoundVerdict verdict = bound.evaluate(parts, 3, nullptr, 0, CellBits::all(), 3);
+    const BoundVerdict verdict = bound.evaluate(parts, 3, nullptr, 0, CellSet::all(), 3);
     EXPECT_FALSE(verdict.cut);
     EXPECT_TRUE(verdict.tight);
     EXPECT_EQ(verdict.live, parts[0].live | parts[1].live | parts[2].live);
@@ -322,21 +318,20 @@ TEST(NodeBound, DisjointPartsBeyondTheCluesLeftCut) {
 TEST(NodeBound, TightFamilyKillsCellsAndThenCuts) {
     // {0,1} and {2,3} face two clues, so the cells outside them are dead;
     // then {0,5} and {1,6} shrink to {0} and {1}, which with {2,3} need three.
-    LivePart parts[4] = {{CellBits::single(0) | CellBits::single(1), 2, 0},
-                         {CellBits::single(0) | CellBits::single(5), 2, 1},
-                         {CellBits::single(1) | CellBits::single(6), 2, 2},
-                         {CellBits::single(2) | CellBits::single(3), 2, 3}};
+    LivePart parts[4] = {{CellSet::single(0) | CellSet::single(1), 2, 0},
+                         {CellSet::single(0) | CellSet::single(5), 2, 1},
+                         {CellSet::single(1) | CellSet::single(6), 2, 2},
+                         {CellSet::single(2) | CellSet::single(3), 2, 3}};
     NodeBound bound;
     bound.reserve(4);
-    EXPECT_TRUE(bound.evaluate(parts, 4, nullptr, 0, CellBits::all(), 2).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 4, nullptr, 0, CellSet::all(), 2).cut);
 }
 
 TEST(NodeBound, DegreeSetsAddTheirNeed) {
-    LivePart parts[1] = {{CellBits::single(0) | CellBits::single(1), 2, 0}};
-    DegreeNeed degrees[1] = {
-        {CellBits::single(10) | CellBits::single(11) | CellBits::single(12), 2}};
+    LivePart parts[1] = {{CellSet::single(0) | CellSet::single(1), 2, 0}};
+    DegreeNeed degrees[1] = {{CellSet::single(10) | CellSet::single(11) | CellSet::single(12), 2}};
     NodeBound bound;
     bound.reserve(1);
-    EXPECT_TRUE(bound.evaluate(parts, 1, degrees, 1, CellBits::all(), 2).cut);
-    EXPECT_FALSE(bound.evaluate(parts, 1, degrees, 1, CellBits::all(), 3).cut);
+    EXPECT_TRUE(bound.evaluate(parts, 1, degrees, 1, CellSet::all(), 2).cut);
+    EXPECT_FALSE(bound.evaluate(parts, 1, degrees, 1, CellSet::all(), 3).cut);
 }

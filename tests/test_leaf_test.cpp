@@ -15,7 +15,6 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -32,15 +31,15 @@ struct SearchRun {
 // A full search over forced clues (as one-cell disjoint sets) in a fresh directory.
 SearchRun runForced(const std::string& grid, const CellList& forced, int clueTarget,
                     int solvePercent, bool pseudos) {
-    RunSettings::reset();
-    RunSettings::setPseudos(pseudos);
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(forced), {});
     const std::string directory = makeTempDirectory();
     ClueSweeper<1> sweeper;
     SearchRun run;
     run.output = capturedOutput([&] {
-        if (!sweeper.prepare(unavoidables, directory + "/grid", clueTarget, solvePercent)) return;
+        if (!sweeper.prepare(unavoidables, directory + "/grid", clueTarget, solvePercent,
+                             searchConfig(pseudos)))
+            return;
         sweeper.seedRandom(12345);
         // These tests count what reaches the counter: the plain leaf test,
         // without the filter of learned sets in front of it.
@@ -58,7 +57,6 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
     run.uniques = sweeper.uniquesFound();
     run.pseudos = sweeper.pseudosFound();
     std::filesystem::remove_all(directory);
-    RunSettings::reset();
     return run;
 }
 

@@ -23,7 +23,6 @@
 #include "core/FastCounter.h"
 #include "core/SolutionCounter.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -42,9 +41,11 @@ struct Fixture {
     GridUnavoidables sets;
 };
 
-void useRules(RuleSet rules) {
-    RunSettings::reset();
-    if (rules != RuleSet::Standard) RunSettings::chooseRules(rules);
+// The search's choices under `rules`, over sets made for the case.
+RunConfig configFor(RuleSet rules, bool pseudos = false) {
+    RunConfig config = searchConfig(pseudos);
+    config.rules = rules;
+    return config;
 }
 
 // Removes clues in a random order of the seed while the puzzle stays unique.
@@ -78,7 +79,6 @@ const Fixture& fixture(RuleSet rules, bool exampleGrid, int maxClues) {
                             std::to_string(maxClues);
     auto found = built.find(key);
     if (found != built.end()) return found->second;
-    useRules(rules);
     Fixture& made = built[key];
     if (rules == RuleSet::Standard && !exampleGrid) {
         made.puzzle = kPublic17;
@@ -166,17 +166,12 @@ struct Outcome {
 class Learning : public testing::TestWithParam<Case> {
   protected:
     void SetUp() override { directory_ = makeTempDirectory(); }
-    void TearDown() override {
-        std::filesystem::remove_all(directory_);
-        RunSettings::reset();
-    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
 
     // One run of the exhaustive driver on the case, its first clues answered
     // with the puzzle's first clue in each offered set.
     Outcome run(const Case& c, Leaf leaf) {
         const Fixture& f = fixture(c.rules, c.exampleGrid, c.maxClues);
-        useRules(c.rules);
-        RunSettings::setPseudos(c.pseudos);
         const int clues = clueCountOf(f.puzzle);
         const int n = c.clueTarget > 0 ? c.clueTarget : clues + c.extra;
         const int forced = c.forced > 0 ? c.forced : c.forced < 0 ? clues + c.forced : 0;
@@ -196,7 +191,8 @@ class Learning : public testing::TestWithParam<Case> {
         Outcome outcome;
         ClueSweeper<1> sweeper;
         outcome.report = capturedOutput([&] {
-            if (!sweeper.prepare(sets, base, n, c.solvePercent)) return;
+            if (!sweeper.prepare(sets, base, n, c.solvePercent, configFor(c.rules, c.pseudos)))
+                return;
             sweeper.seedRandom(7);
             sweeper.setLeafFilter(leaf != Leaf::Plain);
             sweeper.setLearn(leaf == Leaf::Learn);
@@ -210,7 +206,7 @@ class Learning : public testing::TestWithParam<Case> {
         std::vector<int> fixedCells;
         for (const std::string& answer : linesOf(answers))
             fixedCells.push_back(std::stoi(answer));
-        const RuleSet rules = RunSettings::ruleSet();
+        const RuleSet rules = c.rules;
         const bool sample = c.solvePercent < 100;
         outcome.uniques =
             linesOf(readTextFile(puzzleFileName(base, n, false, fixedCells, rules, sample)));
@@ -268,7 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Learning, testing::ValuesIn(kCases),
 TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
     for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
         const Fixture& f = fixture(rules, false, rules == RuleSet::Standard ? 17 : 22);
-        useRules(rules);
         const int clues = clueCountOf(f.puzzle);
         const GridUnavoidables sets = forcedSets(f, clues - 4);
         const std::string directory = makeTempDirectory();
@@ -276,7 +271,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
         for (bool learn : {false, true}) {
             ClueSweeper<1> sweeper;
             sweeper.setLearnedSetObserver(
-                [&](const CellSet& set, const ChosenClue* chosen, int clueCount) {
+                [&](const CellWords& set, const ChosenClue* chosen, int clueCount) {
                     ++learned;
                     for (int i = 0; i < clueCount; ++i)
                         ASSERT_FALSE(set.contains(codeToPosition(chosen[i].cell)));
@@ -287,7 +282,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
                     ASSERT_EQ(SolutionCounter(rules).countSolutions(rest.c_str()), 2) << rest;
                 });
             capturedOutput([&] {
-                ASSERT_TRUE(sweeper.prepare(sets, directory + "/g", clues, 100));
+                ASSERT_TRUE(sweeper.prepare(sets, directory + "/g", clues, 100, configFor(rules)));
                 sweeper.setLearn(learn);
                 EXPECT_EQ(sweeper.runSearch(0), 0);
             });
@@ -296,13 +291,12 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
         EXPECT_GT(learned, 10);
         std::filesystem::remove_all(directory);
     }
-    RunSettings::reset();
 }
 
 TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     LearnedSets store;
     const auto cellsOf = [](std::initializer_list<int> positions) {
-        CellSet cells;
+        CellWords cells;
         for (int p : positions)
             cells.words[p >> 5] |= 1u << (p & 31);
         return cells;
@@ -313,7 +307,7 @@ TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     store.add(cellsOf({0, 1}).words);
     ASSERT_EQ(store.size(), 1);
     EXPECT_EQ(store.setSize(0), 2);
-    EXPECT_FALSE(store.add(CellSet{}.words));
+    EXPECT_FALSE(store.add(CellWords{}.words));
     EXPECT_TRUE(store.missedBy(cellsOf({2, 3})));
     EXPECT_FALSE(store.missedBy(cellsOf({1})));
 
@@ -334,5 +328,5 @@ TEST(LearnedSets, StoreKeepsSmallRecentSetsAndDropsContainingOnes) {
     EXPECT_EQ(store.set(0).words[1], cellsOf({62, 63}).words[1]);
     EXPECT_EQ(store.setSize(1), 2);
     // Positions past 80 never enter a set.
-    EXPECT_FALSE(store.add(CellSet{{0, 0, ~0u << 17}}.words));
+    EXPECT_FALSE(store.add(CellWords{{0, 0, ~0u << 17}}.words));
 }

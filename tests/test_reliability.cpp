@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/SetFile.h"
@@ -48,12 +47,16 @@ pid_t startProgram(const std::string& directory, const std::vector<std::string>&
     return pid;
 }
 
-// Sends `signal`; a process still running five seconds later gets SIGKILL.
-// Returns the wait status.
+// Sends `signal`; a process still running two minutes later gets SIGKILL.
+// Returns the wait status. A clean stop takes the programs a few
+// milliseconds of processor time, but they run at idle priority: on a
+// machine whose cores are all taken those milliseconds can take many
+// seconds to come (eight, with seven busy processes on its core).
 int stopProgram(pid_t pid, int signal) {
     kill(pid, signal);
     int status = 0;
-    for (int waited = 0; waited < 500; ++waited) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid) return status;
         std::this_thread::sleep_for(10ms);
     }
@@ -363,14 +366,14 @@ TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
     EXPECT_LT(readTextFile(temporary).size(), 100000u * 244u);
     EXPECT_EQ(readTextFile(path), earlierText);
     UnavoidableSetList readBack;
-    EXPECT_EQ(readSetFile(path, readBack), 2);
+    EXPECT_EQ(readSetFile(path, readBack).value(), 2);
     EXPECT_EQ(readBack, earlier);
 
     // The next run that gets to the end replaces the cache whole.
     const UnavoidableSetList later{makeUnavoidableSet({24, 25, 64, 65})};
     ASSERT_TRUE(writeSetFile(path, later));
     readBack.clear();
-    EXPECT_EQ(readSetFile(path, readBack), 1);
+    EXPECT_EQ(readSetFile(path, readBack).value(), 1);
     EXPECT_EQ(readBack, later);
 }
 
@@ -404,7 +407,7 @@ TEST_F(Reliability, SetLinesBeyondTheLengthLimitGiveNoSet) {
     const std::string path = directory_ + "/sets.txt";
     writeTextFile(path, atLimit + "\n" + atLimit + " \n{13,14}\n");
     UnavoidableSetList list;
-    EXPECT_EQ(readSetFile(path, list), 3);
+    EXPECT_EQ(readSetFile(path, list).value(), 3);
     EXPECT_EQ(list, (UnavoidableSetList{makeUnavoidableSet({11, 12, 21, 22}),
                                         makeUnavoidableSet({13, 14})}));
 }

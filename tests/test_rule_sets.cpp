@@ -11,7 +11,6 @@
 #include "core/FastCounter.h"
 #include "core/GridFile.h"
 #include "core/SolutionCounter.h"
-#include "search/RunSettings.h"
 #include "support/BruteForce.h"
 #include "unavoidables/SetFile.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -51,8 +50,8 @@ Answers answer(const Case& c) {
     }
     answers.quickSets = computeUnavoidableSets(c.grid.c_str(), c.rules, false).sets;
     // A Grid carries its rules to the same computation.
-    const std::optional<Grid> grid = Grid::fromText(c.grid, c.rules);
-    EXPECT_TRUE(grid && computeUnavoidableSets(*grid, false).sets == answers.quickSets);
+    const Result<Grid> grid = Grid::fromText(c.grid, c.rules);
+    EXPECT_TRUE(grid && computeUnavoidableSets(grid.value(), false).sets == answers.quickSets);
     answers.valid = isValidCompletedGrid(c.grid.c_str(), c.rules);
     answers.cacheFileName = deriveCacheFileName("g.txt", c.rules);
     return answers;
@@ -75,18 +74,13 @@ TEST(RuleSets, SameCallGivesTheSameAnswerWhateverRanBefore) {
     std::vector<Answers> first;
     for (const Case& c : all)
         first.push_back(answer(c));
-    // Every order of a call under another rule set, with the search's
-    // settings word left on that other rule set, then the call again.
+    // Every order of a call under another rule set, then the call again.
     for (const Case& before : all)
         for (std::size_t i = 0; i < all.size(); ++i) {
-            RunConfig config;
-            config.rules = before.rules;
-            RunSettings::use(config);
             answer(before);
             EXPECT_TRUE(answer(all[i]) == first[i])
                 << ruleName(all[i].rules) << " after " << ruleName(before.rules);
         }
-    RunSettings::reset();
 }
 
 TEST(RuleSets, SudokuXRejectsAFourCellSetThatStandardRulesAccept) {

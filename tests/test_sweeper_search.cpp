@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/ExactCoverModel.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 

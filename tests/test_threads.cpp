@@ -18,7 +18,6 @@
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleSink.h"
-#include "search/RunSettings.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +33,8 @@ struct ThreadedRun {
 
 ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string& directory,
                         int clueTarget, int solvePercent, int threads,
-                        const std::string& answers = "", int firstClues = 0) {
+                        const std::string& answers = "", int firstClues = 0,
+                        const RunConfig& config = searchConfig()) {
     ThreadedRun run;
     std::FILE* input = std::tmpfile();
     std::fputs(answers.c_str(), input);
@@ -43,7 +43,7 @@ ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string&
     std::mutex candidatesMutex;
     ClueSweeper<1> sweeper;
     run.output = capturedOutput([&] {
-        if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent)) return;
+        if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent, config)) return;
         sweeper.seedRandom(3);
         sweeper.setThreadCount(threads);
         sweeper.setCandidateObserver([&](const ChosenClue* chosen, int count) {
@@ -118,25 +118,19 @@ void fillPairFixture(GridUnavoidables& unavoidables) {
 
 class Threads : public testing::Test {
   protected:
-    void SetUp() override {
-        RunSettings::reset();
-        directory_ = makeTempDirectory();
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(directory_);
-        RunSettings::reset();
-    }
+    void SetUp() override { directory_ = makeTempDirectory(); }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
     // Runs the search on 1, 2, 4 and 8 threads and compares each with one.
     void expectSameAsOneThread(const GridUnavoidables& unavoidables, int clueTarget,
                                int solvePercent, const std::string& answers = "",
                                int firstClues = 0) {
-        const ThreadedRun one =
-            runThreaded(unavoidables, directory_, clueTarget, solvePercent, 1, answers, firstClues);
+        const ThreadedRun one = runThreaded(unavoidables, directory_, clueTarget, solvePercent, 1,
+                                            answers, firstClues, config_);
         ASSERT_EQ(one.status, 0) << one.output;
         ASSERT_GT(one.generated, 0);
         for (int threads : {2, 4, 8}) {
             const ThreadedRun many = runThreaded(unavoidables, directory_, clueTarget, solvePercent,
-                                                 threads, answers, firstClues);
+                                                 threads, answers, firstClues, config_);
             EXPECT_EQ(many.status, 0) << threads;
             EXPECT_EQ(many.generated, one.generated) << threads;
             EXPECT_EQ(many.uniques, one.uniques) << threads;
@@ -153,6 +147,7 @@ class Threads : public testing::Test {
                   one.candidates.size());
     }
     std::string directory_;
+    RunConfig config_ = searchConfig(); // of the searches expectSameAsOneThread runs
 };
 
 } // namespace
@@ -160,7 +155,7 @@ class Threads : public testing::Test {
 TEST_F(Threads, SameSearchOnOneAndOnSeveralThreads) {
     GridUnavoidables pairs;
     fillPairFixture(pairs);
-    RunSettings::setPseudos(true);
+    config_ = searchConfig(true);
     {
         SCOPED_TRACE("pairs, pseudos");
         expectSameAsOneThread(pairs, 18, 100);
@@ -172,7 +167,7 @@ TEST_F(Threads, SameSearchOnOneAndOnSeveralThreads) {
         expectSameAsOneThread(pairs, 18, 100,
                               std::to_string(clues[0]) + " " + std::to_string(clues[1]) + "\n", 2);
     }
-    RunSettings::setPseudos(false);
+    config_ = searchConfig();
     {
         SCOPED_TRACE("pairs, counting only");
         expectSameAsOneThread(pairs, 19, 0);
@@ -192,8 +187,8 @@ TEST_F(Threads, SameSearchOnOneAndOnSeveralThreads) {
 TEST_F(Threads, ProgressLinesCountTheFinishedBranches) {
     GridUnavoidables pairs;
     fillPairFixture(pairs);
-    RunSettings::setStats(true);
-    const ThreadedRun run = runThreaded(pairs, directory_, 18, 100, 4);
+    const ThreadedRun run =
+        runThreaded(pairs, directory_, 18, 100, 4, "", 0, searchConfig(false, true));
     ASSERT_EQ(run.status, 0);
     const std::vector<std::string> lines = linesOf(run.output);
     const std::regex progress(

@@ -46,7 +46,7 @@ inline long long recordCandidates(const std::string& grid, int clueCount, std::s
 
     std::size_t seen = 0;
     const std::size_t kept = out.size();
-    search.setCandidateObserver([&](const CellBits& clues) {
+    search.setCandidateObserver([&](const CellSet& clues) {
         if (out.size() - kept >= maxCandidates || seen++ % stride != 0) return;
         std::string puzzle(81, '0');
         for (int position = 0; position < 81; ++position)

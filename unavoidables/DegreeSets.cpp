@@ -8,48 +8,16 @@
 #include "unavoidables/DegreeSets.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
+#include "core/CellSet.h"
 #include "core/FastCounter.h"
 
 namespace {
 
-// Cell positions 0..80 as two words: position p is bit p % 64 of word p / 64.
-struct Cells {
-    std::uint64_t low = 0;  // positions 0..63
-    std::uint64_t high = 0; // positions 64..80
-
-    void add(int position) { (position < 64 ? low : high) |= std::uint64_t{1} << (position & 63); }
-    bool contains(int position) const {
-        return ((position < 64 ? low : high) >> (position & 63)) & 1u;
-    }
-    bool empty() const { return (low | high) == 0; }
-    int count() const { return std::popcount(low) + std::popcount(high); }
-    bool meets(const Cells& other) const { return ((low & other.low) | (high & other.high)) != 0; }
-    bool within(const Cells& other) const {
-        return ((low & ~other.low) | (high & ~other.high)) == 0;
-    }
-    Cells operator|(const Cells& other) const { return {low | other.low, high | other.high}; }
-    Cells operator&(const Cells& other) const { return {low & other.low, high & other.high}; }
-    Cells without(const Cells& other) const { return {low & ~other.low, high & ~other.high}; }
-    bool operator==(const Cells& other) const = default;
-    // Removes the lowest position and returns it; the set must not be empty.
-    int takeLowest() {
-        if (low != 0) {
-            const int position = std::countr_zero(low);
-            low &= low - 1;
-            return position;
-        }
-        const int position = 64 + std::countr_zero(high);
-        high &= high - 1;
-        return position;
-    }
-};
-
 // Set order of unions: fewer cells first, then the set holding the lowest
 // position where the two differ.
-bool unionPrecedes(const Cells& a, const Cells& b) {
+bool unionPrecedes(const CellSet& a, const CellSet& b) {
     const int countA = a.count(), countB = b.count();
     if (countA != countB) return countA < countB;
     const std::uint64_t lowDiff = a.low ^ b.low;
@@ -58,24 +26,20 @@ bool unionPrecedes(const Cells& a, const Cells& b) {
     return (a.high & (highDiff & (~highDiff + 1))) != 0;
 }
 
-Cells cellsOfSet(const UnavoidableSet& set) {
-    Cells cells;
+CellSet cellsOfSet(const UnavoidableSet& set) {
+    CellSet cells;
     for (int k = 0; k < set.size; ++k)
         if (isCellCode(set.cells[k])) cells.add(codeToPosition(set.cells[k]));
     return cells;
 }
 
-Cells cellsOfDegreeSet(const DegreeSet& set) {
-    Cells cells;
-    for (int p = 0; p < 81; ++p)
-        if (set.contains(p)) cells.add(p);
-    return cells;
+CellSet cellsOfDegreeSet(const DegreeSet& set) {
+    return CellSet::fromWords(set.cells);
 }
 
-DegreeSet degreeSetOf(const Cells& cells) {
+DegreeSet degreeSetOf(const CellSet& cells) {
     DegreeSet set;
-    for (int p = 0; p < 81; ++p)
-        if (cells.contains(p)) set.cells[p >> 5] |= 1u << (p & 31);
+    cells.toWords(set.cells);
     set.cellCount = cells.count();
     return set;
 }
@@ -93,7 +57,7 @@ class DegreeProver {
     bool gridIsValid() { return counter_.countSolutions(grid_, 2) == 1; }
 
     // The unavoidable sets of the grid that proofs start from.
-    void setKnown(const std::vector<Cells>& known) {
+    void setKnown(const std::vector<CellSet>& known) {
         known_ = known;
         for (std::vector<int>& list : byLowestCell_)
             list.clear();
@@ -102,10 +66,10 @@ class DegreeProver {
     }
 
     // The known sets inside `cells` start the family.
-    void prove(const Cells& cells, const DegreeSetLimits& limits, DegreeSet& result) {
+    void prove(const CellSet& cells, const DegreeSetLimits& limits, DegreeSet& result) {
         family_.clear();
         // A set inside `cells` has its lowest cell there.
-        for (Cells rest = cells; !rest.empty();) {
+        for (CellSet rest = cells; !rest.empty();) {
             const int cell = rest.takeLowest();
             if (cell >= 81) break;
             for (const int i : byLowestCell_[cell])
@@ -116,8 +80,8 @@ class DegreeProver {
         result.exact = false;
         for (;;) {
             if (proven >= limits.maxDegree) break;
-            Cells hitting;
-            if (!findHittingSet(proven, Cells{}, Cells{}, hitting)) {
+            CellSet hitting;
+            if (!findHittingSet(proven, CellSet{}, CellSet{}, hitting)) {
                 ++proven; // no `proven` cells hit every set inside
                 continue;
             }
@@ -126,8 +90,8 @@ class DegreeProver {
             // Every cell outside `cells` and the cells of `hitting` as clues.
             char puzzle[82];
             std::memcpy(puzzle, grid_, 82);
-            Cells emptied = cells.without(hitting);
-            for (Cells rest = emptied; !rest.empty();)
+            CellSet emptied = cells - hitting;
+            for (CellSet rest = emptied; !rest.empty();)
                 if (const int p = rest.takeLowest(); p < 81) puzzle[p] = '0';
             std::uint32_t difference[3] = {};
             const int count = counter_.countWithKnownSolution(puzzle, grid_, 2, difference);
@@ -135,10 +99,7 @@ class DegreeProver {
                 result.exact = true; // a puzzle with `proven` clues in `cells`
                 break;
             }
-            Cells differing;
-            for (int p = 0; p < 81; ++p)
-                if ((difference[p >> 5] >> (p & 31)) & 1u) differing.add(p);
-            differing = differing & emptied;
+            const CellSet differing = CellSet::fromWords(difference) & emptied;
             // Two completions always differ somewhere among the emptied
             // cells; anything else means the counter disagrees with itself,
             // and the degree stays at what is proven.
@@ -153,12 +114,12 @@ class DegreeProver {
     // `chosen` hit every set of the family. Branches on the unhit set with
     // the fewest live cells; each of its cells is tried and then made dead
     // for the later siblings, so no hitting set is visited twice.
-    bool findHittingSet(int budget, Cells chosen, Cells dead, Cells& found) const {
-        const Cells* narrowest = nullptr;
+    bool findHittingSet(int budget, CellSet chosen, CellSet dead, CellSet& found) const {
+        const CellSet* narrowest = nullptr;
         int fewest = 82;
-        for (const Cells& set : family_) {
+        for (const CellSet& set : family_) {
             if (set.meets(chosen)) continue;
-            const int live = set.without(dead).count();
+            const int live = (set - dead).count();
             if (live < fewest) {
                 fewest = live;
                 narrowest = &set;
@@ -170,18 +131,18 @@ class DegreeProver {
         }
         if (budget == 0 || fewest == 0) return false;
         // Unhit sets whose live cells are pairwise disjoint each need a cell.
-        Cells taken;
+        CellSet taken;
         int needed = 0;
-        for (const Cells& set : family_) {
+        for (const CellSet& set : family_) {
             if (set.meets(chosen)) continue;
-            const Cells live = set.without(dead);
+            const CellSet live = set - dead;
             if (live.meets(taken)) continue;
             taken = taken | live;
             if (++needed > budget) return false;
         }
-        Cells branch = narrowest->without(dead);
+        CellSet branch = *narrowest - dead;
         while (!branch.empty()) {
-            Cells cell;
+            CellSet cell;
             cell.add(branch.takeLowest());
             if (findHittingSet(budget - 1, chosen | cell, dead, found)) return true;
             dead = dead | cell;
@@ -189,17 +150,17 @@ class DegreeProver {
         return false;
     }
 
-    static int lowestOf(Cells set) { return set.takeLowest(); }
+    static int lowestOf(CellSet set) { return set.takeLowest(); }
 
     FastCounter counter_;
     char grid_[82] = {};
-    std::vector<Cells> known_;          // the grid's sets the proofs start from
+    std::vector<CellSet> known_;        // the grid's sets the proofs start from
     std::vector<int> byLowestCell_[81]; // indices into known_, by lowest cell
-    std::vector<Cells> family_;         // unavoidable sets inside the set under proof
+    std::vector<CellSet> family_;       // unavoidable sets inside the set under proof
 };
 
 // Keeps the `keep` first unions in set order, each once.
-void keepFirstUnions(std::vector<Cells>& unions, std::size_t keep) {
+void keepFirstUnions(std::vector<CellSet>& unions, std::size_t keep) {
     std::sort(unions.begin(), unions.end(), unionPrecedes);
     unions.erase(std::unique(unions.begin(), unions.end()), unions.end());
     if (unions.size() > keep) unions.resize(keep);
@@ -213,7 +174,7 @@ void proveDegree(const char* gridText, RuleSet rules, const UnavoidableSetList& 
     set.degree = 0;
     set.exact = false;
     if (!prover.gridIsValid()) return;
-    std::vector<Cells> known;
+    std::vector<CellSet> known;
     known.reserve(sets.size());
     for (const UnavoidableSet& unavoidable : sets)
         known.push_back(cellsOfSet(unavoidable));
@@ -229,7 +190,7 @@ std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
     DegreeProver prover(gridText, rules);
     if (!prover.gridIsValid()) return result;
 
-    std::vector<Cells> known;
+    std::vector<CellSet> known;
     known.reserve(sets.size());
     for (const UnavoidableSet& set : sets)
         known.push_back(cellsOfSet(set));
@@ -249,14 +210,14 @@ std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
     // larger unions stop being collected.
     const std::size_t keep = static_cast<std::size_t>(limits.maxSets);
     int largestKept = limits.maxCells;
-    std::vector<Cells> unions;
+    std::vector<CellSet> unions;
     for (int a = 0; a < memberCount; ++a) {
-        const Cells& first = known[members[a]];
+        const CellSet& first = known[members[a]];
         for (std::size_t bi = 0; bi < overlapping[a].size(); ++bi) {
             const int b = overlapping[a][bi];
-            const Cells& second = known[members[b]];
-            const Cells common = first & second;
-            const Cells pair = first | second;
+            const CellSet& second = known[members[b]];
+            const CellSet common = first & second;
+            const CellSet pair = first | second;
             // Third members: later than b and overlapping both.
             std::size_t ci = bi + 1;
             for (const int c : overlapping[b]) {
@@ -264,9 +225,9 @@ std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
                     ++ci;
                 if (ci == overlapping[a].size()) break;
                 if (overlapping[a][ci] != c) continue;
-                const Cells& third = known[members[c]];
+                const CellSet& third = known[members[c]];
                 if (third.meets(common)) continue;
-                const Cells joined = pair | third;
+                const CellSet joined = pair | third;
                 if (joined.count() > largestKept) continue;
                 unions.push_back(joined);
                 if (unions.size() >= 4 * keep + 1024) {
@@ -280,7 +241,7 @@ std::vector<DegreeSet> findDegreeSets(const char* gridText, RuleSet rules,
 
     prover.setKnown(known);
     result.reserve(unions.size());
-    for (const Cells& cells : unions) {
+    for (const CellSet& cells : unions) {
         DegreeSet set = degreeSetOf(cells);
         prover.prove(cells, limits, set);
         if (set.degree >= 2) result.push_back(set);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/BitOps.h"
+#include "core/CellSet.h"
 #include "core/Geometry.h"
 #include "core/Grid.h"
 
@@ -370,22 +371,9 @@ std::vector<Region> regionsOf(const int grid[81]) {
     return regions;
 }
 
-// A set over the 81 positions: bit p % 64 of word p / 64.
-struct PositionMask {
-    std::uint64_t words[2] = {0, 0};
-
-    void add(int position) { words[position / 64] |= std::uint64_t{1} << (position % 64); }
-    bool within(const PositionMask& other) const {
-        return (words[0] & ~other.words[0]) == 0 && (words[1] & ~other.words[1]) == 0;
-    }
-    bool operator==(const PositionMask& other) const {
-        return words[0] == other.words[0] && words[1] == other.words[1];
-    }
-};
-
 struct StoredSet {
-    PositionMask mask; // its cells
-    int size = 0;      // number of cells
+    CellSet mask; // its cells
+    int size = 0; // number of cells
 };
 
 // The differences kept from one region, as masks over the region's cells:
@@ -460,15 +448,15 @@ void appendSurvivors(const std::vector<StoredSet>& store, UnavoidableSetList& li
     for (std::size_t e = 0; e < store.size(); ++e)
         byCells[e] = e;
     const auto cellsBefore = [&](std::size_t a, std::size_t b) {
-        const PositionMask &x = store[a].mask, &y = store[b].mask;
-        if (x.words[1] != y.words[1]) return x.words[1] < y.words[1];
-        if (x.words[0] != y.words[0]) return x.words[0] < y.words[0];
+        const CellSet &x = store[a].mask, &y = store[b].mask;
+        if (x.high != y.high) return x.high < y.high;
+        if (x.low != y.low) return x.low < y.low;
         return a < b;
     };
     std::sort(byCells.begin(), byCells.end(), cellsBefore);
     std::vector<bool> lastCopy(store.size(), false);
     // One copy of each set, grouped by size, for the subset test.
-    std::vector<std::vector<PositionMask>> distinctOfSize(82);
+    std::vector<std::vector<CellSet>> distinctOfSize(82);
     for (std::size_t k = 0; k < byCells.size(); ++k) {
         const std::size_t e = byCells[k];
         if (k + 1 < byCells.size() && store[byCells[k + 1]].mask == store[e].mask) continue;
@@ -480,7 +468,7 @@ void appendSurvivors(const std::vector<StoredSet>& store, UnavoidableSetList& li
         if (!lastCopy[e] || set.size < kSmallestKept || set.size > kLargestKept) continue;
         bool holdsSmaller = false;
         for (int size = 0; size < set.size && !holdsSmaller; ++size)
-            for (const PositionMask& smaller : distinctOfSize[static_cast<std::size_t>(size)])
+            for (const CellSet& smaller : distinctOfSize[static_cast<std::size_t>(size)])
                 if (smaller.within(set.mask)) {
                     holdsSmaller = true;
                     break;
@@ -488,7 +476,7 @@ void appendSurvivors(const std::vector<StoredSet>& store, UnavoidableSetList& li
         if (holdsSmaller) continue;
         int positions[81], count = 0;
         for (int p = 0; p < 81; ++p)
-            if (set.mask.words[p / 64] >> (p % 64) & 1u) positions[count++] = p;
+            if (set.mask.contains(p)) positions[count++] = p;
         appendPositions(positions, count, list);
     }
 }

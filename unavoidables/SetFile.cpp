@@ -126,12 +126,13 @@ int readSetLines(std::streambuf& in, UnavoidableSetList& list) {
 
 } // namespace
 
-int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+Result<int> readSetFile(const std::string& fileName, UnavoidableSetList& list) {
     // A directory opens for reading here but yields nothing; it is no set file.
     std::error_code error;
-    if (std::filesystem::is_directory(fileName, error)) return -1;
+    if (std::filesystem::is_directory(fileName, error))
+        return fail(fileName + " is a directory, not a set file");
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) return -1;
+    if (!in) return fail("cannot open " + fileName);
     return readSetLines(*in.rdbuf(), list);
 }
 

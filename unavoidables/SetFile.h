@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -17,13 +18,13 @@
 std::string deriveCacheFileName(const std::string& gridFileName, RuleSet rules);
 
 // Appends one set per well-formed line to the list, cells sorted, and returns
-// the number of lines read (0 for an empty file), or -1 when the file cannot
-// be opened (or is a directory). Lines may end in CR LF. A line that breaks
+// the number of lines read (0 for an empty file), or an error when the file
+// cannot be opened (or is a directory). Lines may end in CR LF. A line that breaks
 // the format (a brace line without its closing brace or with a code digit
 // outside 1..9, more than 81 cells, a count outside 0..81, a position outside
 // 0..80, more than 4096 characters) gives no set but still counts as read. The sets are not
 // checked against any grid; the caller normalises the list.
-int readSetFile(const std::string& fileName, UnavoidableSetList& list);
+Result<int> readSetFile(const std::string& fileName, UnavoidableSetList& list);
 
 // The same reading of set lines held in memory (the cache check reads the
 // bytes it has checked).

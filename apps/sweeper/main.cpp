@@ -20,7 +20,6 @@
 #include "core/Platform.h"
 #include "search/BranchList.h"
 #include "search/ClueSweeper.h"
-#include "search/RunSettings.h"
 #include "search/StopRequest.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -119,9 +118,6 @@ namespace {
 // The run after the command line: sets, search set-up, one driver.
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
-    // The search reads the run's choices from RunSettings; the layers below
-    // it take them as arguments.
-    RunSettings::use(options.config);
     if (options.each) return runEach(options, resolveThreads(options.threads));
     if (options.json) return runJsonSearch(options, resolveThreads(options.threads));
 
@@ -136,7 +132,8 @@ int runSweeper(const SweeperOptions& options) {
     const std::string baseName = gridBaseName(options.gridFileName);
 
     ClueSweeper<kMaskWords> sweeper;
-    if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent))
+    if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent,
+                         options.config))
         return sweeper.prepareFailureStatus();
     sweeper.setEngine(options.classic ? SearchEngine::Classic : SearchEngine::Hitting);
     // The hitting-set search always learns; -learn changes only the classic one.

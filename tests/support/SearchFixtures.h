@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/RunConfig.h"
 #include "core/SolutionCounter.h"
-#include "search/RunSettings.h"
 #include "support/FinderChecks.h"
 #include "support/TestSupport.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -22,14 +22,20 @@
 
 using CellList = std::vector<int>;
 
-// Tests that run a search in a directory of their own, with standard rules
-// and a fresh settings word.
+// The run's choices of a search under standard rules over sets given by hand
+// (recorded as the quick sets, -uquick): -pseudos, -stats.
+inline RunConfig searchConfig(bool pseudos = false, bool stats = false) {
+    RunConfig config;
+    config.fullUnavoidables = false;
+    config.pseudos = pseudos;
+    config.stats = stats;
+    return config;
+}
+
+// Tests that run a search in a directory of their own.
 class FreshDirectoryTest : public testing::Test {
   protected:
-    void SetUp() override {
-        RunSettings::reset();
-        directory_ = makeTempDirectory();
-    }
+    void SetUp() override { directory_ = makeTempDirectory(); }
     void TearDown() override { std::filesystem::remove_all(directory_); }
     std::string directory_;
 };

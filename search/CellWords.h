@@ -1,4 +1,4 @@
-// CellSet: a set of cell positions 0..80 in 96 bits, the layout of the prefix
+// CellWords: a set of cell positions 0..80 in 96 bits, the layout of the prefix
 // masks of a SearchSet (position p is bit p % 32 of word p / 32), so that a
 // prefix mask can be OR-ed in as it is stored.
 #pragma once
@@ -7,7 +7,7 @@
 
 #include "search/BitTricks.h"
 
-struct CellSet {
+struct CellWords {
     std::uint32_t words[3] = {}; // bits 81..95 stay clear
 
     void clear() { words[0] = words[1] = words[2] = 0; }

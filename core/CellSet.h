@@ -1,5 +1,6 @@
-// CellBits: a set of cell positions 0..80 in two 64-bit words, the form the
-// hitting-set search works in (position p is bit p % 64 of word p / 64).
+// CellSet: a set of cell positions 0..80 (row * 9 + column) in two 64-bit
+// words, position p being bit p % 64 of word p / 64: the one cell-set value
+// of the libraries, from the set finders to the hitting-set search.
 // Invariant: bits 81..127 stay clear, so counts and emptiness need no mask.
 #pragma once
 
@@ -23,16 +24,29 @@ inline int wordCount(std::uint64_t word) {
     return static_cast<int>((word * 0x0101010101010101ull) >> 56);
 }
 
-struct CellBits {
+struct CellSet {
     std::uint64_t low = 0;  // positions 0..63
     std::uint64_t high = 0; // positions 64..80 as bits 0..16
 
     static constexpr std::uint64_t kHighMask = (std::uint64_t{1} << 17) - 1;
 
-    static CellBits all() { return {~std::uint64_t{0}, kHighMask}; }
-    static CellBits single(int position) {
-        return position < 64 ? CellBits{std::uint64_t{1} << position, 0}
-                             : CellBits{0, std::uint64_t{1} << (position - 64)};
+    static CellSet all() { return {~std::uint64_t{0}, kHighMask}; }
+    static CellSet single(int position) {
+        return position < 64 ? CellSet{std::uint64_t{1} << position, 0}
+                             : CellSet{0, std::uint64_t{1} << (position - 64)};
+    }
+
+    // The set held in three 32-bit words, position p as bit p % 32 of word
+    // p / 32 (the layout of the search's prefix masks); bits 81..95 of the
+    // words are ignored.
+    static CellSet fromWords(const std::uint32_t words[3]) {
+        return {words[0] | (std::uint64_t{words[1]} << 32), words[2] & kHighMask};
+    }
+    // The same layout written out: words receives the set, bits 81..95 clear.
+    void toWords(std::uint32_t words[3]) const {
+        words[0] = static_cast<std::uint32_t>(low);
+        words[1] = static_cast<std::uint32_t>(low >> 32);
+        words[2] = static_cast<std::uint32_t>(high);
     }
 
     bool empty() const { return (low | high) == 0; }
@@ -44,10 +58,10 @@ struct CellBits {
     bool contains(int position) const {
         return position < 64 ? (low >> position) & 1u : (high >> (position - 64)) & 1u;
     }
-    bool meets(const CellBits& other) const {
+    bool meets(const CellSet& other) const {
         return ((low & other.low) | (high & other.high)) != 0;
     }
-    bool within(const CellBits& other) const {
+    bool within(const CellSet& other) const {
         return ((low & ~other.low) | (high & ~other.high)) == 0;
     }
     // The lowest position; the set must not be empty.
@@ -67,21 +81,21 @@ struct CellBits {
     void add(int position) { *this |= single(position); }
     void remove(int position) { *this = *this - single(position); }
 
-    CellBits& operator|=(const CellBits& other) {
+    CellSet& operator|=(const CellSet& other) {
         low |= other.low;
         high |= other.high;
         return *this;
     }
-    CellBits& operator&=(const CellBits& other) {
+    CellSet& operator&=(const CellSet& other) {
         low &= other.low;
         high &= other.high;
         return *this;
     }
-    friend CellBits operator|(CellBits a, const CellBits& b) { return a |= b; }
-    friend CellBits operator&(CellBits a, const CellBits& b) { return a &= b; }
+    friend CellSet operator|(CellSet a, const CellSet& b) { return a |= b; }
+    friend CellSet operator&(CellSet a, const CellSet& b) { return a &= b; }
     // The cells of a that are not in b.
-    friend CellBits operator-(const CellBits& a, const CellBits& b) {
+    friend CellSet operator-(const CellSet& a, const CellSet& b) {
         return {a.low & ~b.low, a.high & ~b.high};
     }
-    bool operator==(const CellBits& other) const = default;
+    bool operator==(const CellSet& other) const = default;
 };

@@ -1,0 +1,170 @@
+// The hitting-set search on many workers that share very few branches: the
+// first clues fixed down to (or just above) the progress depth leave one
+// branch or a handful, so most workers start with nothing and search only
+// what busy workers hand out. They must make the same candidates as one
+// worker, each once (counting only: nothing is learned, so the enumeration
+// is the same whatever the order), find the same puzzles with the counter
+// on, and account for every piece handed out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ExactCoverModel.h"
+#include "search/HittingSearch.h"
+#include "support/SearchFixtures.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Candidate = std::pair<std::uint64_t, std::uint64_t>;
+
+// Events arrive one at a time, so nothing here needs a lock.
+class CollectingEvents : public SearchEvents {
+  public:
+    void puzzleFound(PuzzleKind kind, const char* puzzle) override {
+        (kind == PuzzleKind::Unique ? uniques : pseudos).emplace_back(puzzle);
+    }
+    std::vector<std::string> uniques, pseudos;
+};
+
+struct Searched {
+    SearchOutcome outcome;
+    std::map<Candidate, int> made;             // each candidate and how many times it was made
+    std::vector<std::string> uniques, pseudos; // sorted
+};
+
+Searched searchOn(const GridUnavoidables& unavoidables, HittingSearchOptions options, int threads,
+                  const std::vector<int>& positions) {
+    Searched searched;
+    options.threads = threads;
+    HittingSearch search;
+    EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
+    search.setCandidateObserver([&](const CellSet& clues) {
+        ++searched.made[{clues.low, clues.high}];
+    });
+    CollectingEvents events;
+    searched.outcome = search.run(positions, events);
+    searched.uniques = events.uniques;
+    searched.pseudos = events.pseudos;
+    std::sort(searched.uniques.begin(), searched.uniques.end());
+    std::sort(searched.pseudos.begin(), searched.pseudos.end());
+    return searched;
+}
+
+// Every piece handed out was taken and searched once, besides the branches;
+// with one branch and several workers, pieces must have been handed out.
+void expectPiecesAccounted(const Searched& searched, std::int64_t branches, int threads) {
+    const SearchOutcome& outcome = searched.outcome;
+    EXPECT_EQ(outcome.workersRan, threads);
+    ASSERT_EQ(static_cast<int>(outcome.activity.size()), outcome.workersRan);
+    WorkerActivity sum;
+    for (const WorkerActivity& one : outcome.activity) {
+        sum += one;
+        EXPECT_GE(one.busySeconds, 0);
+        EXPECT_GE(one.waitSeconds, 0);
+        EXPECT_LE(one.firstPieceAt, one.lastPieceEndAt + 1e-9);
+    }
+    EXPECT_EQ(sum.piecesTaken, sum.piecesGiven);
+    EXPECT_EQ(sum.pieces, branches + sum.piecesGiven);
+    if (branches == 1 && threads > 1) {
+        EXPECT_GT(sum.piecesGiven, 0);
+    }
+    EXPECT_GE(sum.cluesLeftGiven, 3 * sum.piecesGiven); // never a piece too small to pay
+}
+
+} // namespace
+
+TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
+    // The example grid's minimal sets, every clue below the progress depth
+    // fixed (one branch) or all but the last (a branch per cell of the next
+    // disjoint set), counted without the counter.
+    std::string grid;
+    std::vector<CellList> disjoint, additional;
+    splitDisjoint(goldenSets(0, grid), 1 << 30, disjoint, additional);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, disjoint, additional);
+    HittingSearchOptions options;
+    options.clueTarget = static_cast<int>(disjoint.size()) + 7;
+    options.solvePercent = 0;
+    HittingSearch probe;
+    ASSERT_TRUE(probe.prepare(unavoidables, options));
+    const int depth = probe.progressDepth();
+    ASSERT_GE(depth, 2);
+
+    for (const int fixed : {depth, depth - 1}) {
+        SCOPED_TRACE(std::to_string(fixed) + " first clues fixed");
+        const std::vector<int> positions(static_cast<std::size_t>(fixed), 0);
+        const std::int64_t branches = probe.branchCount(fixed);
+        const Searched one = searchOn(unavoidables, options, 1, positions);
+        ASSERT_TRUE(one.outcome.consistent);
+        ASSERT_GT(one.made.size(), 100u);
+        for (const auto& [candidate, times] : one.made)
+            ASSERT_EQ(times, 1);
+        expectPiecesAccounted(one, branches, 1);
+
+        for (const int threads : {3, 16}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            const Searched many = searchOn(unavoidables, options, threads, positions);
+            ASSERT_TRUE(many.outcome.consistent);
+            EXPECT_TRUE(many.made == one.made); // the same candidates, each once
+            EXPECT_EQ(many.outcome.totals.candidates, one.outcome.totals.candidates);
+            expectPiecesAccounted(many, branches, threads);
+        }
+    }
+}
+
+TEST(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
+    // The sample grid with all its sets, 17 clues below the first five clues
+    // of its public 17-clue puzzle: a few branches, one of which holds the
+    // puzzle; the counter on, the pseudo-puzzles sought, sets learned.
+    const std::string directory = makeTempDirectory();
+    const std::string grid = readTextFile(sourcePath("samples/grid17.txt")).substr(0, 81);
+    writeTextFile(directory + "/g.txt", grid + "\n");
+    RunConfig config;
+    config.fullUnavoidables = true;
+    config.pseudos = true;
+    GridUnavoidables unavoidables;
+    QuietEvents quiet;
+    bool loaded = false;
+    capturedOutput(
+        [&] { loaded = unavoidables.load(directory + "/g.txt", {}, 1 << 30, config, quiet); });
+    std::filesystem::remove_all(directory);
+    ASSERT_TRUE(loaded);
+
+    // Positions of the cells 18 57 77 71 74 in the disjoint sets 0..4.
+    std::vector<int> positions;
+    for (const int code : {18, 57, 77, 71, 74}) {
+        const SearchSet& set = unavoidables.sets[positions.size()];
+        const int* found = std::find(set.cells, set.cells + set.size, code);
+        ASSERT_NE(found, set.cells + set.size) << code;
+        positions.push_back(static_cast<int>(found - set.cells));
+    }
+    HittingSearchOptions options;
+    options.clueTarget = 17;
+    options.pseudos = true;
+    HittingSearch probe;
+    ASSERT_TRUE(probe.prepare(unavoidables, options));
+    const std::int64_t branches = probe.branchCount(5);
+    ASSERT_LE(branches, 16);
+
+    const Searched one = searchOn(unavoidables, options, 1, positions);
+    ASSERT_TRUE(one.outcome.consistent);
+    ASSERT_EQ(one.uniques.size(), 1u);
+    EXPECT_EQ(solvePuzzle(one.uniques[0]), grid);
+    for (const int threads : {4, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Searched many = searchOn(unavoidables, options, threads, positions);
+        ASSERT_TRUE(many.outcome.consistent);
+        EXPECT_EQ(many.uniques, one.uniques);
+        EXPECT_EQ(many.pseudos, one.pseudos);
+        EXPECT_EQ(many.outcome.totals.uniques, one.outcome.totals.uniques);
+        EXPECT_EQ(many.outcome.totals.pseudos, one.outcome.totals.pseudos);
+        for (const auto& [candidate, times] : many.made)
+            ASSERT_EQ(times, 1) << "a candidate made twice";
+        expectPiecesAccounted(many, branches, threads);
+    }
+}
