@@ -192,7 +192,10 @@ class alignas(64) HittingSearch::Worker {
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
-        tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
+        // Degree sets in the family are a bound of the lists only.
+        tailClues_ = owner.degreeHolders_.empty()
+                         ? std::clamp(owner.options_.tailClues, 0, kMostTailClues)
+                         : 0;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }

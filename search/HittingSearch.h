@@ -117,6 +117,7 @@ struct HittingSearchOptions {
     // Nodes with at most this many clues left search their subtree over
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
+    // With degreeSets the lists search every node.
     int tailClues = 10;
 };
 
