@@ -7,23 +7,6 @@
 #include <bit>
 #include <cstdint>
 
-// The hot loops that count cells are compiled twice on x86-64, once for the
-// popcnt instruction and once for the plain instruction set; the loader picks
-// the copy the processor can run, so the binary stays portable.
-#if defined(__x86_64__) && !defined(__POPCNT__)
-#define SWEEPER_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
-#else
-#define SWEEPER_POPCNT_CLONES
-#endif
-
-// The bits set in one word, by bit-slicing.
-inline int wordCount(std::uint64_t word) {
-    word -= (word >> 1) & 0x5555555555555555ull;
-    word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((word * 0x0101010101010101ull) >> 56);
-}
-
 struct CellSet {
     std::uint64_t low = 0;  // positions 0..63
     std::uint64_t high = 0; // positions 64..80 as bits 0..16
@@ -50,11 +33,24 @@ struct CellSet {
     }
 
     bool empty() const { return (low | high) == 0; }
-    // Population count, word by word in the classic bit-slicing form: the
-    // builds target plain x86-64, where std::popcount is a library call, and
-    // the compiler turns this form into the popcnt instruction wherever the
-    // code may use it (-mpopcnt, or a function marked SWEEPER_POPCNT_CLONES).
-    int count() const { return wordCount(low) + wordCount(high); }
+    // Population count. The builds target plain x86-64, where std::popcount
+    // is a library call, so both words are counted at once by bit-slicing,
+    // unless the compiler may use the popcnt instruction (-mpopcnt).
+    int count() const {
+#ifdef __POPCNT__
+        return std::popcount(low) + std::popcount(high);
+#else
+        constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
+                                m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
+        std::uint64_t a = low - ((low >> 1) & m1);
+        std::uint64_t b = high - ((high >> 1) & m1);
+        a = (a & m2) + ((a >> 2) & m2);
+        b = (b & m2) + ((b >> 2) & m2);
+        // Each byte of a and b holds at most 8, so their sum fits a byte.
+        const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
+        return static_cast<int>((sum * bytes) >> 56);
+#endif
+    }
     bool contains(int position) const {
         return position < 64 ? (low >> position) & 1u : (high >> (position - 64)) & 1u;
     }
@@ -65,7 +61,9 @@ struct CellSet {
         return ((low & ~other.low) | (high & ~other.high)) == 0;
     }
     // The lowest position; the set must not be empty.
-    int lowest() const { return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high); }
+    int lowest() const {
+        return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high);
+    }
     // Removes the lowest position and returns it; the set must not be empty.
     int takeLowest() {
         if (low != 0) {
@@ -78,8 +76,12 @@ struct CellSet {
         return position;
     }
 
-    void add(int position) { *this |= single(position); }
-    void remove(int position) { *this = *this - single(position); }
+    void add(int position) {
+        *this |= single(position);
+    }
+    void remove(int position) {
+        *this = *this - single(position);
+    }
 
     CellSet& operator|=(const CellSet& other) {
         low |= other.low;
@@ -91,8 +93,12 @@ struct CellSet {
         high &= other.high;
         return *this;
     }
-    friend CellSet operator|(CellSet a, const CellSet& b) { return a |= b; }
-    friend CellSet operator&(CellSet a, const CellSet& b) { return a &= b; }
+    friend CellSet operator|(CellSet a, const CellSet& b) {
+        return a |= b;
+    }
+    friend CellSet operator&(CellSet a, const CellSet& b) {
+        return a &= b;
+    }
     // The cells of a that are not in b.
     friend CellSet operator-(const CellSet& a, const CellSet& b) {
         return {a.low & ~b.low, a.high & ~b.high};

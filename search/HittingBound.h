@@ -75,7 +75,7 @@ class NodeBound {
     // Stable bucket sort of the parts by live count, fewest first, into
     // `sorted`, with the counts filled in. partCount must not exceed the
     // reserved room when sorted is the bound's own scratch.
-    SWEEPER_POPCNT_CLONES void sortByLiveCount(LivePart* parts, int partCount, LivePart* sorted) {
+    void sortByLiveCount(LivePart* parts, int partCount, LivePart* sorted) {
         int histogram[kMostClues + 1] = {};
         int mostCells = 0;
         for (int i = 0; i < partCount; ++i) {
@@ -102,8 +102,8 @@ class NodeBound {
     // parts: partCount unhit sets (partCount >= 1, every count >= 1);
     // degrees: degreeCount degree sets with need >= 1 and at least that many
     // live cells; cluesLeft >= 1.
-    SWEEPER_POPCNT_CLONES BoundVerdict evaluate(LivePart* parts, int partCount, DegreeNeed* degrees,
-                                                int degreeCount, CellSet live, int cluesLeft) {
+    BoundVerdict evaluate(LivePart* parts, int partCount, DegreeNeed* degrees, int degreeCount,
+                          CellSet live, int cluesLeft) {
         BoundVerdict verdict;
         for (int round = 0;; ++round) {
             verdict.live = live;

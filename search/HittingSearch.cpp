@@ -261,7 +261,7 @@ class alignas(64) HittingSearch::Worker {
     // parent's less the sets the cell hits, cut down to the child's live
     // cells. On the way, a first family of disjoint parts in the parent's
     // order: most children are cut by it before the filter ends.
-    SWEEPER_POPCNT_CLONES void child(int depth, int cell, const CellSet& live) {
+    void child(int depth, int cell, const CellSet& live) {
         Frame& frame = frames_[depth + 1];
         frame.clues = frames_[depth].clues | CellSet::single(cell);
         frame.live = live;
@@ -293,7 +293,7 @@ class alignas(64) HittingSearch::Worker {
         evaluate(depth + 1);
     }
 
-    SWEEPER_POPCNT_CLONES void evaluate(int depth) {
+    void evaluate(int depth) {
         Frame& frame = frames_[depth];
         if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
         depth_ = depth;
@@ -365,7 +365,7 @@ class alignas(64) HittingSearch::Worker {
         children(depth);
     }
 
-    SWEEPER_POPCNT_CLONES void children(int depth) {
+    void children(int depth) {
         Frame& frame = frames_[depth];
         while (!frame.branch.empty()) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOut(depth);
@@ -439,8 +439,8 @@ class alignas(64) HittingSearch::Worker {
     // the family is built again on what is left), and a child's clue kills
     // the other cells of its member. The greedy family's first member is the
     // narrowest unhit set, which the node branches on.
-    SWEEPER_POPCNT_CLONES void tailNode(const CellSet& clues, CellSet live, const PartMask& unhit,
-                                        TailCounts counts, int left) {
+    void tailNode(const CellSet& clues, CellSet live, const PartMask& unhit, TailCounts counts,
+                  int left) {
         if (unhit.empty()) {
             tailFree(clues, live, left);
             return;
