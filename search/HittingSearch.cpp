@@ -456,7 +456,9 @@ class alignas(64) HittingSearch::Worker {
         }
         // A set without live cells cuts.
         if (!counts.equal(0, unhit).empty()) return;
-        CellSet members[kMostTailClues + 1];
+        // The family, in the row of this node's clues left: its children
+        // use the rows below.
+        CellSet* members = tailMembers_[left];
         int memberCount = 0;
         int branchPart = 0;
         bool tight = false;
@@ -524,7 +526,7 @@ class alignas(64) HittingSearch::Worker {
     // end; false when no member has such a pair.
     [[gnu::always_inline]] bool augmentTail(CellSet* members, int memberCount,
                                             const PartMask& unhit, const CellSet& live) {
-        PartMask meeting[kMostTailClues + 1];
+        PartMask* meeting = tailMeeting_;
         PartMask once, twice;
         for (int m = 0; m < memberCount; ++m) {
             meeting[m] = partsMeeting(members[m]) & unhit;
@@ -695,7 +697,9 @@ class alignas(64) HittingSearch::Worker {
     int tailClues_ = 0;                 // clues left at which the tail takes over
     int tailDepth_ = 0;                 // depth of the tail's root
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
-    PartMask tailHolders_[128];         // per cell: the tail's parts that hold it
+    CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
+    PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
+    PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
