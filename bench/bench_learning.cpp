@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/CluePrompt.h"
 #include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -148,7 +149,7 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
             sweeper.setLeafFilter(mode != Mode::Plain);
             sweeper.setLearn(mode == Mode::Learn);
             const auto start = std::chrono::steady_clock::now();
-            sweeper.runSearch(c.firstClues, input);
+            searchWithPromptedClues(sweeper, c.firstClues, input);
             result.seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });

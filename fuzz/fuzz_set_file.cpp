@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const UnavoidableSet& set : whole)
         if (set.size > 0) written.push_back(set);
     const std::string copyPath = scratchPath("copy.unav.txt");
-    fuzzCheck(writeSetFile(copyPath, written));
+    fuzzCheck(writeSetFile(copyPath, written).ok());
     UnavoidableSetList readBack;
     const Result<int> linesBack = readSetFile(copyPath, readBack);
     fuzzCheck(linesBack && linesBack.value() == static_cast<int>(written.size()));

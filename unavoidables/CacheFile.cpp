@@ -118,9 +118,9 @@ Result<UnavoidableSetList, CacheError> readCacheFile(const std::string& cacheFil
     return sets;
 }
 
-bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
-                    const UnavoidableSetList& sets) {
-    if (!writeSetFile(cacheFileName, sets)) return false;
+Result<void> writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
+                            const UnavoidableSetList& sets) {
+    if (Result<void> written = writeSetFile(cacheFileName, sets); !written) return written;
     // The checksum of the lines just written, formed the way they were written.
     std::string bytes;
     for (const UnavoidableSet& set : sets)
@@ -128,5 +128,7 @@ bool writeCacheFile(const std::string& cacheFileName, const char* gridText, Rule
     const std::string sidecar = "grid " + std::string(gridText, 81) + "\nrules " +
                                 rulesName(rules) + "\nsets " + std::to_string(sets.size()) +
                                 "\nchecksum " + hex(cacheChecksum(bytes)) + "\n";
-    return writeAtomically(cacheSidecarName(cacheFileName), sidecar);
+    if (!writeAtomically(cacheSidecarName(cacheFileName), sidecar))
+        return fail("cannot write " + cacheSidecarName(cacheFileName));
+    return Result<void>::success();
 }

@@ -37,10 +37,10 @@ std::string cacheSidecarName(const std::string& cacheFileName);
 Result<UnavoidableSetList, CacheError> readCacheFile(const std::string& cacheFileName,
                                                      const char* gridText, RuleSet rules);
 
-// Writes the sets to the cache, then the sidecar. False when either could
+// Writes the sets to the cache, then the sidecar. Fails when either could
 // not be written (a cache without a valid sidecar is never read).
-bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
-                    const UnavoidableSetList& sets);
+Result<void> writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
+                            const UnavoidableSetList& sets);
 
 // FNV-1a, 64 bits, of the bytes.
 std::uint64_t cacheChecksum(const std::string& bytes);

@@ -36,8 +36,8 @@ std::string setLineText(const UnavoidableSet& set);
 // Replaces the file with the list's sets in list order, one brace line each.
 // The lines go to a temporary file in the same directory that is renamed
 // over the final name once complete, so the file is never seen half-written.
-// False when the file could not be written (the old content, if any, stays).
-bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list);
+// Fails when the file could not be written (the old content, if any, stays).
+Result<void> writeSetFile(const std::string& fileName, const UnavoidableSetList& list);
 
 // Writes the set in brace form, ends the line and flushes the stream.
 void writeSetLine(const UnavoidableSet& set, std::FILE* stream);

@@ -87,7 +87,9 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
             events.templateSearchFinished();
             if (options.useCacheFile) {
                 normalise(sets, gridText, rules);
-                writeCacheFile(cacheFileName, gridText, rules, sets);
+                // A cache that cannot be written costs only the next run's
+                // time: the sets are found again then.
+                (void)writeCacheFile(cacheFileName, gridText, rules, sets);
             }
         }
     }
