@@ -693,6 +693,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         bandStart_.push_back(bandStart_.back() + starts.back());
         unitStart_.push_back(std::move(starts));
     }
+    if (coveredBands() == kCanonicalBandCount && coveredGrids() != kCatalogueSize) {
+        error = "catalogue index: its bands hold " + std::to_string(coveredGrids()) +
+                " grids, not " + std::to_string(kCatalogueSize);
+        bandStart_.assign(1, 0);
+        unitStart_.clear();
+        return false;
+    }
     return true;
 }
 
