@@ -3,12 +3,14 @@
 // both, and the fast counter's leaf test, which is told the grid. Streams:
 //   search      candidates of a real clue search (example grid, 18 clues, the
 //               hitting-set search over the quick sets)
-//   nearmiss    the shared near-miss puzzles (17 to 22 random cells of a grid)
+//   nearmiss    near-miss puzzles (17 to 22 random cells of a grid), the
+//               1,000 of tests/data
 //   pseudo      the pseudo-puzzle tests of unique puzzles: each 17-clue puzzle
 //               less one clue, limit 3
-//   17-clue     the shared 17-clue puzzles
-//   hard        the shared hard puzzles (top 1465, hardest 375, the first 3000
-//               of the 48,766 rated ones)
+//   17-clue     the 17-clue puzzles
+//   hard        the 375 hardest puzzles of tests/data
+// Every stream comes from the repository's tests/data (unpacked by the
+// build), so the benchmark runs from a fresh clone.
 // After the runs a table gives puzzles per second and the ratios to the
 // reference, and the search's candidates per second with each counter
 // (enumeration measured alone, plus the counting of the same candidates).
@@ -40,7 +42,10 @@ struct Stream {
 
 std::vector<std::string> readLines(const std::string& name, std::size_t count = SIZE_MAX) {
     std::vector<std::string> lines;
-    std::ifstream in(std::string(SWEEPER_SHARED_DATA_DIR) + "/" + name);
+    std::ifstream in(std::string(SWEEPER_TEST_DATA_DIR) + "/" + name);
+    if (!in)
+        std::fprintf(stderr, "bench_counter: cannot read %s/%s\n", SWEEPER_TEST_DATA_DIR,
+                     name.c_str());
     std::string line;
     while (lines.size() < count && std::getline(in, line))
         if (line.size() >= 81) lines.push_back(line.substr(0, 81));
@@ -68,7 +73,7 @@ std::vector<Stream> makeStreams() {
     search.grids.assign(search.puzzles.size(), kExampleGrid);
     streams.push_back(search);
 
-    Stream nearmiss{"nearmiss", 2, readLines("puzzles-nearmiss-100000.txt", 60000), {}};
+    Stream nearmiss{"nearmiss", 2, readLines("puzzles-nearmiss-first-1000.txt"), {}};
     completeGrids(nearmiss);
     streams.push_back(nearmiss);
 
@@ -89,10 +94,7 @@ std::vector<Stream> makeStreams() {
     if (seventeen.grids.size() != seventeen.puzzles.size()) completeGrids(seventeen);
     streams.push_back(seventeen);
 
-    Stream hard{"hard", 2, readLines("puzzles-top1465.txt"), {}};
-    for (const auto& more :
-         {readLines("puzzles-hardest-375.txt"), readLines("puzzles-hard-48766.txt", 3000)})
-        hard.puzzles.insert(hard.puzzles.end(), more.begin(), more.end());
+    Stream hard{"hard", 2, readLines("puzzles-hardest-375.txt"), {}};
     completeGrids(hard);
     streams.push_back(hard);
     return streams;

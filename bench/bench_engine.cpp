@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
                 quietly([&] {
                     if (classic.prepare(capped, std::string(directory) + "/g", clueTarget, 100,
                                         run))
-                        classic.runSearch(0);
+                        classic.runSearch({});
                 });
                 const double classicSeconds = processorSeconds() - classicStart;
                 std::printf("  classic %.3f s, %.1f times", classicSeconds,

@@ -108,8 +108,9 @@ void list(benchmark::State& state) {
         std::ifstream in(std::string(SWEEPER_SOURCE_DIR) + "/apps/gridcat/catalogue-index.txt");
         std::stringstream text;
         text << in.rdbuf();
-        std::string error;
-        parsed.parse(text.str(), error);
+        // A text that does not parse leaves the index empty, which the
+        // check below reports.
+        (void)parsed.parse(text.str());
         return parsed;
     }();
     if (index.coveredGrids() < 100000) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/CluePrompt.h"
 #include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -50,13 +51,13 @@ const LearningCase kCases[] = {
     {"forced13", nullptr, 17, 0},
 };
 
-struct Result {
+struct Measured {
     std::int64_t generated = 0;
     std::int64_t solved = 0;
     std::int64_t uniques = 0;
     double seconds = 0;
 };
-std::map<std::string, Result> results;
+std::map<std::string, Measured> results;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -137,7 +138,7 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
     const std::string answers =
         c.answersFile ? readFile(std::string(SWEEPER_SOURCE_DIR) + "/samples/" + c.answersFile)
                       : "";
-    Result result;
+    Measured result;
     for (auto _ : state) {
         ClueSweeper<1> sweeper;
         std::FILE* input = std::tmpfile();
@@ -148,7 +149,7 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
             sweeper.setLeafFilter(mode != Mode::Plain);
             sweeper.setLearn(mode == Mode::Learn);
             const auto start = std::chrono::steady_clock::now();
-            sweeper.runSearch(c.firstClues, input);
+            searchWithPromptedClues(sweeper, c.firstClues, input);
             result.seconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
@@ -190,8 +191,8 @@ int main(int argc, char** argv) {
             const auto found =
                 results.find(std::string(c.name) + "/" + kModeNames[static_cast<int>(mode)]);
             if (found == results.end()) continue;
-            const Result& r = found->second;
-            const Result& p = plain->second;
+            const Measured& r = found->second;
+            const Measured& p = plain->second;
             std::printf("%-9s %-7s %12lld %12lld %10.4f %9.3f %8lld %8.1fx %6.1fx\n", c.name,
                         kModeNames[static_cast<int>(mode)], static_cast<long long>(r.generated),
                         static_cast<long long>(r.solved),

@@ -6,12 +6,16 @@
 // and regions) with its maximum disjoint collection, so no data file is needed.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/FastCounter.h"
-#include "search/ClueSweeper.h"
+#include "search/ClueEnumeration.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidablePipeline.h"
@@ -53,13 +57,34 @@ struct SearchCase {
     int fixedClues;  // first clues fixed: the puzzle's, or each set's first cell
 };
 
-// Runs the branch once; returns the search's wall time in seconds.
+// The scratch folder the solving cases write their puzzles to, removed at exit.
+const std::string& scratchDirectory() {
+    static const std::string directory = [] {
+        char pattern[] = "/tmp/bench_search_XXXXXX";
+        return std::string(mkdtemp(pattern) != nullptr ? pattern : "");
+    }();
+    static const struct Removal {
+        ~Removal() {
+            std::error_code ignored;
+            if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
+        }
+    } removal;
+    return directory;
+}
+
+std::shared_ptr<PuzzleSink> scratchSink() {
+    auto sink = std::make_shared<PuzzleSink>();
+    if (!scratchDirectory().empty()) sink->open(scratchDirectory() + "/puzzles.txt", "");
+    return sink;
+}
+
+// Runs the branch once on the enumeration alone; returns its wall time in seconds.
 template <int W>
-double searchBranch(const SearchCase& c, int solvePercent, ClueSweeper<W>& sweeper) {
+double searchBranch(const SearchCase& c, int solvePercent, ClueEnumeration<W>& sweeper) {
     const std::string grid = c.puzzleGrid ? completionOf(kPuzzle17) : kExampleGrid;
     const GridUnavoidables& unavoidables = quickSets(grid);
-    sweeper.prepare(unavoidables, "/dev/null/unused", c.clueTarget, solvePercent);
-    sweeper.seedRandom(1);
+    sweeper.setUp(unavoidables, c.clueTarget, solvePercent, RunConfig{}, scratchSink());
+    sweeper.random().seed(1);
     for (int i = 0; i < c.fixedClues; ++i) {
         const SearchSet& set = unavoidables.sets[i];
         int position = 0;
@@ -69,10 +94,7 @@ double searchBranch(const SearchCase& c, int solvePercent, ClueSweeper<W>& sweep
         sweeper.pushClue(i, position);
     }
     const auto start = std::chrono::steady_clock::now();
-    if (sweeper.chosenCount() < unavoidables.mcn)
-        sweeper.searchDisjoint();
-    else
-        sweeper.searchUnhit();
+    sweeper.searchBelowStack();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -91,7 +113,7 @@ const SearchCase kSolveCases[] = {
 template <int W> void generate(benchmark::State& state, SearchCase c) {
     std::int64_t candidates = 0;
     for (auto _ : state) {
-        ClueSweeper<W> sweeper;
+        ClueEnumeration<W> sweeper;
         searchBranch(c, 0, sweeper);
         candidates += sweeper.puzzlesGenerated();
     }
@@ -104,7 +126,7 @@ void solve(benchmark::State& state, SearchCase c) {
     std::int64_t solved = 0;
     double solverSeconds = 0, searchSeconds = 0;
     for (auto _ : state) {
-        ClueSweeper<1> sweeper;
+        ClueEnumeration<1> sweeper;
         searchSeconds += searchBranch(c, 100, sweeper);
         solved += sweeper.puzzlesSolved();
         solverSeconds += static_cast<double>(sweeper.solverSeconds());

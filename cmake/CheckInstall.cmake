@@ -1,9 +1,10 @@
-# Test: `cmake --install` of the build puts the programs, their manual pages
-# and the documents in the usual places under a fresh prefix, and the
-# installed programs run.
+# Test: `cmake --install` of the build puts the programs, the job scripts,
+# their manual pages and the documents in the usual places under a fresh
+# prefix, and the installed programs and scripts run.
 #
 # Inputs: BUILD_DIR, VERSION (the project's), PROGRAMS (the programs,
-# ';'-separated), GRID (the example grid file, whose MCN is 12).
+# ';'-separated), SCRIPTS (the job scripts, ';'-separated), GRID (the example
+# grid file, whose MCN is 12).
 set(temporary "$ENV{TMPDIR}")
 if(NOT temporary)
     set(temporary /tmp)
@@ -88,4 +89,43 @@ foreach(program ${PROGRAMS})
         fail("installed ${program} did not print the grid's MCN:\n${output}")
     endif()
 endforeach()
+
+foreach(script ${SCRIPTS})
+    if(NOT EXISTS ${prefix}/bin/${script})
+        fail("not installed: bin/${script}")
+    endif()
+endforeach()
+# The installed scripts split the search of the example grid at 13 clues by
+# its first clue with the installed sweeper64, run every job, and merge the
+# branches into the full search, which finds no puzzle. The same for a batch
+# of that one grid.
+execute_process(COMMAND ${prefix}/bin/split-search -d split ${gridName} 13 1
+        ${prefix}/bin/sweeper64 -uquick
+    WORKING_DIRECTORY ${prefix}/run RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT EXISTS ${prefix}/run/split/jobs.txt)
+    fail("installed split-search ended with status ${status}:\n${output}")
+endif()
+execute_process(COMMAND ${prefix}/bin/split-grids -d batch ${gridName} 13 1
+        ${prefix}/bin/sweeper64 -uquick
+    WORKING_DIRECTORY ${prefix}/run RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT EXISTS ${prefix}/run/batch/jobs.txt)
+    fail("installed split-grids ended with status ${status}:\n${output}")
+endif()
+foreach(run split batch)
+    execute_process(COMMAND sh ${prefix}/run/${run}/jobs.txt
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT status EQUAL 0)
+        fail("a job of ${run}/jobs.txt ended with status ${status}:\n${output}")
+    endif()
+endforeach()
+execute_process(COMMAND ${prefix}/bin/merge-search ${prefix}/run/split
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT output MATCHES "No 13-puzzle exists for this grid")
+    fail("installed merge-search ended with status ${status}:\n${output}")
+endif()
+execute_process(COMMAND ${prefix}/bin/merge-grids ${prefix}/run/batch
+    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0 OR NOT output MATCHES "1 grids searched")
+    fail("installed merge-grids ended with status ${status}:\n${output}")
+endif()
 file(REMOVE_RECURSE ${prefix})

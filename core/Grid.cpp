@@ -49,8 +49,10 @@ bool isValidCompletedGrid(const int digits[81], RuleSet rules) {
     return holdsCompletedGrid([digits](int p) { return digits[p]; }, rules);
 }
 
-std::optional<Grid> Grid::fromText(std::string_view text, RuleSet rules) {
-    if (text.size() < 81 || !isValidCompletedGrid(text.data(), rules)) return std::nullopt;
+Result<Grid> Grid::fromText(std::string_view text, RuleSet rules) {
+    if (text.size() < 81) return fail("a grid needs 81 digits");
+    if (!isValidCompletedGrid(text.data(), rules))
+        return fail("not a valid completed grid under the chosen rules");
     Grid grid;
     std::copy(text.begin(), text.begin() + 81, grid.text_);
     grid.rules_ = rules;

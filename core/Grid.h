@@ -6,9 +6,9 @@
 // and the finders.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 
 // gridText: 81 characters, row-major; any character outside '1'..'9' fails.
@@ -21,9 +21,9 @@ bool isValidCompletedGrid(const int digits[81], RuleSet rules);
 // a completed grid under rules().
 class Grid {
   public:
-    // The grid of the first 81 characters of text, or nothing when there are
+    // The grid of the first 81 characters of text; fails when there are
     // fewer or they are no completed grid under the rules.
-    static std::optional<Grid> fromText(std::string_view text, RuleSet rules);
+    static Result<Grid> fromText(std::string_view text, RuleSet rules);
 
     const char* text() const { return text_; }
     RuleSet rules() const { return rules_; }

@@ -649,7 +649,8 @@ int canonicalBandNumber(std::string_view band) {
     return BandTable::instance().number(rows[0], rows[1], rows[2]);
 }
 
-bool CatalogueIndex::parse(std::string_view text, std::string& error) {
+Result<void> CatalogueIndex::parse(std::string_view text) {
+
     bandStart_.assign(1, 0);
     unitStart_.clear();
     int lineNumber = 0;
@@ -678,14 +679,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         if (!wellFormed || numbers.size() < 2 || numbers[0] != static_cast<std::uint64_t>(band) ||
             band >= kCanonicalBandCount || numbers[1] != numbers.size() - 2 ||
             numbers[1] != fourthRows(band).size()) {
-            error =
+            bandStart_.assign(1, 0);
+            unitStart_.clear();
+            return fail(
                 "catalogue index line " + std::to_string(lineNumber) +
                 (wellFormed && !numbers.empty() && numbers[0] != static_cast<std::uint64_t>(band)
                      ? ": expected band " + std::to_string(band)
-                     : ": not a band line of the catalogue");
-            bandStart_.assign(1, 0);
-            unitStart_.clear();
-            return false;
+                     : ": not a band line of the catalogue"));
         }
         std::vector<std::uint64_t> starts{0};
         for (std::size_t k = 2; k < numbers.size(); ++k)
@@ -694,13 +694,13 @@ bool CatalogueIndex::parse(std::string_view text, std::string& error) {
         unitStart_.push_back(std::move(starts));
     }
     if (coveredBands() == kCanonicalBandCount && coveredGrids() != kCatalogueSize) {
-        error = "catalogue index: its bands hold " + std::to_string(coveredGrids()) +
-                " grids, not " + std::to_string(kCatalogueSize);
+        const std::uint64_t grids = coveredGrids();
         bandStart_.assign(1, 0);
         unitStart_.clear();
-        return false;
+        return fail("catalogue index: its bands hold " + std::to_string(grids) + " grids, not " +
+                    std::to_string(kCatalogueSize));
     }
-    return true;
+    return Result<void>::success();
 }
 
 CatalogueIndex::Position CatalogueIndex::locate(std::uint64_t index) const {

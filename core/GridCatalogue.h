@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
+
 constexpr int kCanonicalBandCount = 416;
 
 // The number of essentially different grids, the length of the catalogue.
@@ -59,9 +61,9 @@ class CatalogueIndex {
   public:
     // Reads the text; on a malformed line, a band out of order, a unit
     // count that does not match the band, or all 416 bands adding up to
-    // another number than kCatalogueSize, returns false with a message in
-    // error and leaves the index empty.
-    bool parse(std::string_view text, std::string& error);
+    // another number than kCatalogueSize, fails with a message naming the
+    // fault and leaves the index empty.
+    Result<void> parse(std::string_view text);
 
     int coveredBands() const { return static_cast<int>(bandStart_.size()) - 1; }
     std::uint64_t coveredGrids() const { return bandStart_.back(); }

@@ -22,31 +22,38 @@ int nextLineCharacter(std::FILE* file) {
 
 } // namespace
 
-GridFileProblem readGridFile(const std::string& fileName, char gridText[82]) {
-    gridText[0] = '\0';
+Result<GridLine, GridFileError> readGridFile(const std::string& fileName) {
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) return GridFileProblem::CannotOpen;
+    if (file == nullptr)
+        return GridFileError{GridFileProblem::CannotOpen, '\0', "cannot open " + fileName};
     // An empty file gives no character at all; an empty first line does
     // (its line feed), so it is reported as a short line instead.
     const int first = std::fgetc(file);
     bool failed = first == EOF;
     if (!failed) std::ungetc(first, file);
 
+    GridLine line;
     int length = 0;
     while (!failed && length < 81) {
         const int ch = nextLineCharacter(file);
         if (ch == EOF) break;
-        gridText[length++] = static_cast<char>(ch);
+        line.text[length++] = static_cast<char>(ch);
     }
     if (!failed && length == 81 && nextLineCharacter(file) != EOF) failed = true;
     std::fclose(file);
 
-    gridText[length] = '\0';
-    if (failed) return GridFileProblem::CannotRead;
-    if (length < 81) return GridFileProblem::ShortLine;
+    if (failed)
+        return GridFileError{GridFileProblem::CannotRead, '\0',
+                             "cannot read a first line of at most 81 characters from " + fileName};
+    if (length < 81)
+        return GridFileError{GridFileProblem::ShortLine, '\0',
+                             "the first line of " + fileName + " has fewer than 81 characters"};
     for (int i = 0; i < 81; ++i)
-        if (gridText[i] < '1' || gridText[i] > '9') return GridFileProblem::IllegalCharacter;
-    return GridFileProblem::None;
+        if (line.text[i] < '1' || line.text[i] > '9')
+            return GridFileError{GridFileProblem::IllegalCharacter, line.text[i],
+                                 std::string("illegal character '") + line.text[i] +
+                                     "' in the first line of " + fileName};
+    return line;
 }
 
 bool isRegularFile(const std::string& fileName) {

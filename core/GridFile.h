@@ -6,21 +6,30 @@
 #include <string>
 
 #include "core/Grid.h"
+#include "core/Result.h"
 #include "core/RuleSet.h"
 
 // Why a grid file gave no grid.
 enum class GridFileProblem {
-    None,             // gridText holds the grid
     CannotOpen,       // the file cannot be opened
     CannotRead,       // empty, unreadable, or a first line longer than 81 characters
     ShortLine,        // a first line of fewer than 81 characters
-    IllegalCharacter, // a character outside '1'..'9' among the 81 (the first such is in gridText)
+    IllegalCharacter, // a character outside '1'..'9' among the 81
 };
 
-// Reads the first line of the file into gridText (81 characters and a NUL,
-// or the shorter line read) and says what kept it from being a grid, if
-// anything. Prints nothing: the caller words the problem.
-GridFileProblem readGridFile(const std::string& fileName, char gridText[82]);
+struct GridFileError {
+    GridFileProblem problem = GridFileProblem::CannotOpen;
+    char illegalCharacter = '\0'; // IllegalCharacter: the first character outside '1'..'9'
+    std::string message;          // the problem in words (the programs word it their own way)
+};
+
+// The first line of a grid file: 81 characters '1'..'9', then a NUL.
+struct GridLine {
+    char text[82] = {};
+};
+
+// Reads the first line of the file, or says what kept it from being a grid.
+Result<GridLine, GridFileError> readGridFile(const std::string& fileName);
 
 // True when the name leads (through any links) to a regular file outside the
 // system's device and process folders (/dev, /proc, /sys). Grid files that

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "apps/sweeper/CluePrompt.h"
 #include "core/FastCounter.h"
 #include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::FILE* stream = fmemopen(const_cast<char*>(input.data()), input.size(), "rb");
     if (stream == nullptr) stream = std::fopen("/dev/null", "rb");
     fuzzCheck(stream != nullptr);
-    const int status = sweeper.runSearch(firstClues, stream);
+    const int status = searchWithPromptedClues(sweeper, firstClues, stream);
     std::fclose(stream);
 
     const int clueCount = std::clamp(firstClues, 0, unavoidables.mcn);

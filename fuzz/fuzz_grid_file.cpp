@@ -5,7 +5,6 @@
 // write beyond it is caught by the address sanitizer.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -27,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char ch : firstLine)
         wellFormed = wellFormed && ch >= '1' && ch <= '9';
 
-    const auto gridText = std::make_unique<char[]>(82);
-    const bool accepted = readGridFile(path, gridText.get()) == GridFileProblem::None;
-    fuzzCheck(accepted == wellFormed);
-    if (accepted) {
-        fuzzCheck(gridText[81] == '\0');
-        fuzzCheck(std::memcmp(gridText.get(), firstLine.data(), 81) == 0);
+    const Result<GridLine, GridFileError> line = readGridFile(path);
+    fuzzCheck(line.ok() == wellFormed);
+    if (line) {
+        fuzzCheck(line.value().text[81] == '\0');
+        fuzzCheck(std::memcmp(line.value().text, firstLine.data(), 81) == 0);
+    } else {
+        fuzzCheck(!line.message().empty());
     }
     return 0;
 }

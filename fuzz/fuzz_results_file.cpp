@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t end = input.find('\n', start);
         const std::string line =
             input.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (const std::optional<GridResult> record = parseResultLine(line)) {
-            const std::optional<GridResult> again = parseResultLine(resultLine(*record));
-            fuzzCheck(again.has_value());
+        if (const Result<GridResult> record = parseResultLine(line)) {
+            const Result<GridResult> again = parseResultLine(resultLine(*record));
+            fuzzCheck(again.ok());
             fuzzCheck(resultLine(*again) == resultLine(*record));
         }
         if (end == std::string::npos) break;
@@ -68,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = scratchPath("results.jsonl");
     const std::string before = resultLine(sampleRecord(1)) + "\n" + input;
     writeBytes(path, before);
-    std::string error;
     ResultsFile results;
-    if (!results.open(path, kKey, error)) {
-        fuzzCheck(!error.empty());
+    if (const Result<void> opened = results.open(path, kKey); !opened) {
+        fuzzCheck(!opened.message().empty());
         fuzzCheck(fileBytes(path) == before);
         return 0;
     }
@@ -83,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t last = results.doneLines().rbegin()->first;
     if (last == INT64_MAX) return 0; // no line after it
     const std::int64_t next = last + 1;
-    fuzzCheck(results.append(sampleRecord(next), error));
+    fuzzCheck(results.append(sampleRecord(next)).ok());
     const auto done = results.doneLines();
     results.close();
     ResultsFile reopened;
-    fuzzCheck(reopened.open(path, kKey, error));
+    fuzzCheck(reopened.open(path, kKey).ok());
     fuzzCheck(!reopened.tornLineCut());
     fuzzCheck(reopened.doneLines() == done);
     return 0;

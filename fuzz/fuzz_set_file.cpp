@@ -56,7 +56,8 @@ int lineCount(const std::string& bytes) {
 int readBytes(const std::string& bytes, UnavoidableSetList& list) {
     const std::string path = scratchPath("sets.txt");
     writeBytes(path, bytes);
-    return readSetFile(path, list);
+    const Result<int> lines = readSetFile(path, list);
+    return lines ? lines.value() : -1;
 }
 
 void checkSets(const UnavoidableSetList& list) {
@@ -82,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const UnavoidableSet& set : whole)
         if (set.size > 0) written.push_back(set);
     const std::string copyPath = scratchPath("copy.unav.txt");
-    fuzzCheck(writeSetFile(copyPath, written));
+    fuzzCheck(writeSetFile(copyPath, written).ok());
     UnavoidableSetList readBack;
-    fuzzCheck(readSetFile(copyPath, readBack) == static_cast<int>(written.size()));
+    const Result<int> linesBack = readSetFile(copyPath, readBack);
+    fuzzCheck(linesBack && linesBack.value() == static_cast<int>(written.size()));
     fuzzCheck(readBack == written);
 
     // The first byte says where the input splits into the junk before the

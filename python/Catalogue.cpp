@@ -23,9 +23,8 @@ namespace {
 const CatalogueIndex& catalogueIndex() {
     static const CatalogueIndex index = [] {
         CatalogueIndex parsed;
-        std::string error;
-        if (!parsed.parse(kCatalogueIndexText, error))
-            throw std::runtime_error("the compiled-in " + error);
+        if (const Result<void> read = parsed.parse(kCatalogueIndexText); !read)
+            throw std::runtime_error("the compiled-in " + read.message());
         return parsed;
     }();
     return index;

@@ -79,7 +79,7 @@ UnavoidableSetList externalSets(const py::object& external) {
     if (py::isinstance<py::str>(external) || py::hasattr(external, "__fspath__")) {
         const std::string fileName =
             py::str(py::module_::import("os").attr("fspath")(external)).cast<std::string>();
-        if (readSetFile(fileName, sets) < 0) {
+        if (!readSetFile(fileName, sets)) {
             PyErr_SetString(
                 PyExc_OSError,
                 ("Unable to read external unavoidables from file " + fileName + ".").c_str());

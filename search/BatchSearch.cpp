@@ -84,10 +84,9 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         if (!problems.empty()) {
             events.lineSkipped(lineNumber, problems);
             result.skipped = problems;
-            std::string error;
-            if (!results.append(result, error)) {
+            if (const Result<void> appended = results.append(result); !appended) {
                 outcome.status = 1;
-                outcome.error = error;
+                outcome.error = appended.message();
                 return outcome;
             }
             continue;
@@ -120,10 +119,9 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         result.seconds = secondsSince(gridStart);
         result.cpuSeconds = processorSeconds() - processorStart;
 
-        std::string error;
-        if (!results.append(result, error)) {
+        if (const Result<void> appended = results.append(result); !appended) {
             outcome.status = 1;
-            outcome.error = error;
+            outcome.error = appended.message();
             return outcome;
         }
         ++outcome.gridsSearched;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace {
 
@@ -92,9 +93,9 @@ std::string resultLine(const GridResult& result) {
     return record.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::optional<GridResult> parseResultLine(const std::string& text) {
+Result<GridResult> parseResultLine(const std::string& text) {
     const Json record = Json::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) return std::nullopt;
+    if (record.is_discarded() || !record.is_object()) return fail("not a JSON object");
     try {
         GridResult result;
         const auto line = integerAt(record, "line", 1, kMostInt64);
@@ -104,7 +105,7 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
         if (!line || !clueTarget || !solvePercent || !rules || !record.contains("grid") ||
             !record.at("grid").is_string() || !record.contains("withPseudos") ||
             !record.at("withPseudos").is_boolean())
-            return std::nullopt;
+            return fail("no line, n, solve, rules, grid or withPseudos of the right kind");
         result.line = *line;
         result.grid = record.at("grid").get<std::string>();
         result.key.clueTarget = static_cast<int>(*clueTarget);
@@ -113,7 +114,7 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
         result.key.withPseudos = record.at("withPseudos").get<bool>();
         if (record.contains("skipped")) {
             if (!textsAt(record, "skipped", result.skipped) || result.skipped.empty())
-                return std::nullopt;
+                return fail("a skipped line without its reasons");
             return result;
         }
         const auto mcn = integerAt(record, "mcn", 0, 81);
@@ -126,7 +127,7 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
             !record.contains("cpuSeconds") || !record.at("cpuSeconds").is_number() ||
             !textsAt(record, "puzzles", result.puzzles) ||
             !textsAt(record, "pseudoPuzzles", result.pseudoPuzzles))
-            return std::nullopt;
+            return fail("a field of the search's counts or puzzles missing or of the wrong kind");
         result.mcn = static_cast<int>(*mcn);
         result.setCount = static_cast<int>(*setCount);
         result.candidates = *candidates;
@@ -134,15 +135,15 @@ std::optional<GridResult> parseResultLine(const std::string& text) {
         result.pseudos = *pseudos;
         result.seconds = record.at("seconds").get<double>();
         result.cpuSeconds = record.at("cpuSeconds").get<double>();
-        if (result.grid.size() != 81) return std::nullopt;
+        if (result.grid.size() != 81) return fail("a grid of other than 81 characters");
         if (result.uniques != static_cast<std::int64_t>(result.puzzles.size()) ||
             result.pseudos != static_cast<std::int64_t>(result.pseudoPuzzles.size()))
-            return std::nullopt;
+            return fail("puzzle counts that do not match the puzzles listed");
         for (const auto* list : {&result.puzzles, &result.pseudoPuzzles})
             for (const std::string& puzzle : *list)
-                if (!isPuzzleText(puzzle)) return std::nullopt;
+                if (!isPuzzleText(puzzle)) return fail("a puzzle that is not 81 digits");
         return result;
-    } catch (const Json::exception&) {
-        return std::nullopt;
+    } catch (const Json::exception& error) {
+        return fail(error.what());
     }
 }

@@ -9,10 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 
 // The settings that decide what a search finds: records of one results file
@@ -47,6 +47,6 @@ struct GridResult {
 // The record as one line of JSON, without a line end.
 std::string resultLine(const GridResult& result);
 
-// The record of a line written by resultLine; nothing when the text is not
-// such a record (a torn write, another file).
-std::optional<GridResult> parseResultLine(const std::string& text);
+// The record of a line written by resultLine; fails, saying what is wrong,
+// when the text is not such a record (a torn write, another file).
+Result<GridResult> parseResultLine(const std::string& text);

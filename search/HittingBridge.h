@@ -1,33 +1,39 @@
-// HittingBridge: runs a ClueSweeper's search on the hitting-set engine
-// (search/HittingSearch.h). The drivers of ClueSweeper keep everything they
-// print and write (prompts, puzzle files, reports); the bridge turns the
-// engine's events into what the classic search would have done at the same
-// points: puzzle lines through the sweeper's PuzzleSink, progress lines at
-// each finished branch of the progress depth, and the counts of the report.
+// HittingBridge: the events of the hitting-set engine (search/HittingSearch.h)
+// as the drivers of SearchDrivers take them: puzzle lines through the
+// drivers' PuzzleSink, the progress of each finished branch of the progress
+// depth (branches 1 to total - 1, as the classic search reports them) to
+// the drivers, and a stop when one was requested or a line could not be
+// written.
 #pragma once
 
-#include "search/ClueSweeper.h"
+#include <cstdint>
+#include <functional>
 
-template <int W> struct HittingBridge {
-    // The exhaustive search below the clues on the owner's stack (its fixed
-    // first clues), with the owner's thread count. False, after the message
-    // of an inconsistency, when a candidate had no completion.
-    static bool runSearch(ClueSweeper<W>& owner);
-    // One branch (a tuple of the random driver) below the clues on the
-    // owner's stack, on the calling thread; the owner's counts then hold the
-    // totals of every branch searched so far.
-    static bool searchBranch(ClueSweeper<W>& owner);
+#include "search/BranchSearch.h"
+#include "search/HittingSearch.h"
+#include "search/PuzzleSink.h"
+
+// The engine's totals as the classic search counts them.
+EnumerationTotals totalsOf(const SearchTotals& totals);
+
+class HittingBridge : public SearchEvents {
+  public:
+    // Told `done` of `total` branches are done, with the totals as of those
+    // branches and the threads that share the time.
+    using Progress = std::function<void(std::int64_t done, std::int64_t total,
+                                        const EnumerationTotals& totals, int workers)>;
+
+    // `gridText`: the grid's 81 digits, which the puzzle lines carry.
+    // `progress` may be empty (the random driver reports per tuple).
+    HittingBridge(PuzzleSink& sink, const char* gridText, Progress progress)
+        : sink_(sink), gridText_(gridText), progress_(std::move(progress)) {}
+
+    bool stopRequested() override;
+    void puzzleFound(PuzzleKind kind, const char* puzzle) override;
+    void progress(const SearchProgress& progress) override;
 
   private:
-    // The engine of the owner, set up on first use from its settings.
-    static HittingSearch& engineOf(ClueSweeper<W>& owner);
-    static std::vector<int> stackPositions(const ClueSweeper<W>& owner);
-    static void takeTotals(ClueSweeper<W>& owner, const SearchTotals& totals);
-    static void printInconsistency(const SearchOutcome& outcome);
+    PuzzleSink& sink_;
+    const char* gridText_;
+    Progress progress_;
 };
-
-extern template struct HittingBridge<1>;
-extern template struct HittingBridge<2>;
-extern template struct HittingBridge<3>;
-extern template struct HittingBridge<4>;
-extern template struct HittingBridge<5>;

@@ -37,8 +37,11 @@
 // that depth are those of the classic search: progress, threads, tuples of
 // the random driver and first-clue branches all count and split them the
 // same way. With several threads the branches go to workers from a shared
-// queue, and a worker whose queue runs dry is handed the unsearched siblings
-// of the shallowest open node of a busy worker.
+// queue; once it is empty, a waiting worker is handed, at a busy worker's
+// next step, the unsearched children of its shallowest open node with at
+// least four clues to place (the next open node down while workers still
+// wait), and takes the queued piece with the fewest clues first. The
+// outcome records per worker where its time went (SearchOutcome::activity).
 #pragma once
 
 #include <atomic>

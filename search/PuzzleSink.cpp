@@ -89,12 +89,12 @@ bool PuzzleSink::commit(const std::string& summaryName, const std::string& summa
         error = "a puzzle file could not be written";
         return false;
     }
-    std::string reason;
-    const std::string temporary = writeTemporaryFile(summaryName, summaryText, reason);
-    if (temporary.empty()) {
-        error = "cannot write " + summaryName + ".tmp: " + reason;
+    const Result<std::string> written = writeTemporaryFile(summaryName, summaryText);
+    if (!written) {
+        error = "cannot write " + summaryName + ".tmp: " + written.message();
         return false;
     }
+    const std::string& temporary = written.value();
     if (::unlink(summaryName.c_str()) != 0 && errno != ENOENT) {
         error = "cannot remove the old " + summaryName + ": " + std::strerror(errno);
         ::unlink(temporary.c_str());
@@ -121,8 +121,8 @@ bool PuzzleSink::commit(const std::string& summaryName, const std::string& summa
 bool PuzzleSink::recordIncomplete(const std::string& summaryName, const std::string& summaryText,
                                   std::string& error) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    std::string reason;
-    if (writeFileAtomically(summaryName, summaryText, reason)) return true;
-    error = "cannot write " + summaryName + ": " + reason;
+    const Result<void> written = writeFileAtomically(summaryName, summaryText);
+    if (written) return true;
+    error = "cannot write " + summaryName + ": " + written.message();
     return false;
 }

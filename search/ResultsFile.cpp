@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -44,9 +45,16 @@ bool writeAll(int descriptor, const std::string& text) {
     return true;
 }
 
+// Closes the descriptor of a failed open and hands back the failure; the
+// message is formed before the call, so errno still tells the cause.
+Error closeFailing(int descriptor, std::string message) {
+    ::close(descriptor);
+    return fail(std::move(message));
+}
+
 } // namespace
 
-bool ResultsFile::open(const std::string& name, const SearchKey& key, std::string& error) {
+Result<void> ResultsFile::open(const std::string& name, const SearchKey& key) {
     close();
     name_ = name;
     key_ = key;
@@ -56,20 +64,17 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
 
     const int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0) {
-        error = "Unable to open file " + name + " for writing (" + reason() + ").";
-        return false;
+        return fail("Unable to open file " + name + " for writing (" + reason() + ").");
     }
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? "Error: " + name + " is in use by another run of this batch."
-                                     : "Error: " + name + " cannot be locked (" + reason() + ").";
-        ::close(descriptor);
-        return false;
+        return closeFailing(descriptor,
+                            errno == EWOULDBLOCK
+                                ? "Error: " + name + " is in use by another run of this batch."
+                                : "Error: " + name + " cannot be locked (" + reason() + ").");
     }
     std::string content;
     if (!readAll(descriptor, content)) {
-        error = "Error: " + name + " cannot be read (" + reason() + ").";
-        ::close(descriptor);
-        return false;
+        return closeFailing(descriptor, "Error: " + name + " cannot be read (" + reason() + ").");
     }
 
     std::size_t start = 0;
@@ -80,24 +85,23 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
         const bool ended = end != std::string::npos;
         const std::string text = content.substr(start, ended ? end - start : std::string::npos);
         const std::size_t next = ended ? end + 1 : content.size();
-        const std::optional<GridResult> record = parseResultLine(text);
+        const Result<GridResult> record = parseResultLine(text);
         if (!record || !ended) {
             if (next < content.size()) {
-                error = "Error: line " + std::to_string(lineNumber) + " of " + name +
-                        " is not a result record; the file was changed by hand or by "
-                        "another program (remove that line, or the file, to go on).";
-                ::close(descriptor);
-                return false;
+                return closeFailing(descriptor,
+                                    "Error: line " + std::to_string(lineNumber) + " of " + name +
+                                        " is not a result record; the file was changed by hand or "
+                                        "by another program (remove that line, or the file, to go "
+                                        "on).");
             }
             tornLineCut_ = true; // the last write was cut short
             break;
         }
         if (!(record->key == key)) {
-            error = "Error: " + name +
-                    " holds the results of another search (other n, rules, -solve or "
-                    "-pseudos); remove it or search with those settings.";
-            ::close(descriptor);
-            return false;
+            return closeFailing(descriptor,
+                                "Error: " + name +
+                                    " holds the results of another search (other n, rules, -solve "
+                                    "or -pseudos); remove it or search with those settings.");
         }
         done_[record->line] = record->wasSkipped() ? "" : record->grid;
         if (!record->wasSkipped()) {
@@ -109,18 +113,16 @@ bool ResultsFile::open(const std::string& name, const SearchKey& key, std::strin
     }
     size_ = static_cast<std::int64_t>(start);
     if (tornLineCut_ && ::ftruncate(descriptor, static_cast<off_t>(size_)) != 0) {
-        error =
-            "Error: " + name + " cannot be cut back to its last whole record (" + reason() + ").";
-        ::close(descriptor);
-        return false;
+        return closeFailing(descriptor, "Error: " + name +
+                                            " cannot be cut back to its last whole record (" +
+                                            reason() + ").");
     }
     if (::lseek(descriptor, static_cast<off_t>(size_), SEEK_SET) < 0) {
-        error = "Error: " + name + " cannot be appended to (" + reason() + ").";
-        ::close(descriptor);
-        return false;
+        return closeFailing(descriptor,
+                            "Error: " + name + " cannot be appended to (" + reason() + ").");
     }
     descriptor_ = descriptor;
-    return true;
+    return Result<void>::success();
 }
 
 void ResultsFile::close() {
@@ -128,21 +130,20 @@ void ResultsFile::close() {
     descriptor_ = -1;
 }
 
-bool ResultsFile::append(const GridResult& result, std::string& error) {
+Result<void> ResultsFile::append(const GridResult& result) {
     if (descriptor_ < 0) {
-        error = "Error: the results file is not open.";
-        return false;
+        return fail("Error: the results file is not open.");
     }
     const std::string line = resultLine(result) + "\n";
     if (!writeAll(descriptor_, line) || ::fsync(descriptor_) != 0) {
-        error = "Error: writing to " + name_ + " failed (" + reason() + ").";
+        Error failure = fail("Error: writing to " + name_ + " failed (" + reason() + ").");
         // A part of the record may have reached the file: cut it off so that
         // the file ends with a whole record again.
         if (::ftruncate(descriptor_, static_cast<off_t>(size_)) == 0)
             ::lseek(descriptor_, static_cast<off_t>(size_), SEEK_SET);
-        return false;
+        return failure;
     }
     size_ += static_cast<std::int64_t>(line.size());
     done_[result.line] = result.wasSkipped() ? "" : result.grid;
-    return true;
+    return Result<void>::success();
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/Result.h"
 #include "search/GridResult.h"
 
 class ResultsFile {
@@ -23,15 +24,15 @@ class ResultsFile {
 
     // Creates the file or reads back its records. A last line that has no
     // line end, or that is not a whole record, is a write cut short: it is
-    // cut off (and its grid searched again). False, with `error` set, when
-    // the file cannot be opened or locked, or when it holds an earlier line
-    // that is not a record or a record of another SearchKey.
-    bool open(const std::string& name, const SearchKey& key, std::string& error);
+    // cut off (and its grid searched again). Fails with the message to print
+    // when the file cannot be opened or locked, or when it holds an earlier
+    // line that is not a record or a record of another SearchKey.
+    Result<void> open(const std::string& name, const SearchKey& key);
     void close();
 
-    // Writes the record and its line end, and syncs. False, with `error`
-    // set and the file cut back to its last whole record, when that fails.
-    bool append(const GridResult& result, std::string& error);
+    // Writes the record and its line end, and syncs. On failure the file is
+    // cut back to its last whole record.
+    Result<void> append(const GridResult& result);
 
     // Every line already done: the grid searched there, or "" for a line
     // that was skipped; the records read back and those appended since.

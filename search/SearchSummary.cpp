@@ -85,14 +85,11 @@ std::string summaryJson(const SearchSummary& summary) {
     return text + "}\n";
 }
 
-std::string writeTemporaryFile(const std::string& path, const std::string& text,
-                               std::string& error) {
+Result<std::string> writeTemporaryFile(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return "";
-    }
+    if (fd < 0) return fail(std::strerror(errno));
+    std::string error;
     std::size_t done = 0;
     bool written = true;
     while (written && done < text.size()) {
@@ -115,14 +112,14 @@ std::string writeTemporaryFile(const std::string& path, const std::string& text,
     }
     if (written) return temporary;
     ::unlink(temporary.c_str());
-    return "";
+    return fail(error);
 }
 
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = writeTemporaryFile(path, text, error);
-    if (temporary.empty()) return false;
-    if (std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    error = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
+Result<void> writeFileAtomically(const std::string& path, const std::string& text) {
+    const Result<std::string> temporary = writeTemporaryFile(path, text);
+    if (!temporary) return temporary.error();
+    if (std::rename(temporary.value().c_str(), path.c_str()) == 0) return Result<void>::success();
+    Error failure = fail(std::strerror(errno));
+    ::unlink(temporary.value().c_str());
+    return failure;
 }

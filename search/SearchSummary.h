@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 #include "search/SearchReport.h"
 
@@ -42,10 +43,10 @@ struct SearchSummary {
 std::string summaryJson(const SearchSummary& summary);
 
 // Writes `text` to `<path>.tmp` and syncs it to the disk. Returns the
-// temporary file's name, or "" with `error` set (the temporary file removed).
-std::string writeTemporaryFile(const std::string& path, const std::string& text,
-                               std::string& error);
+// temporary file's name, or fails with the system's reason (strerror) and the
+// temporary file removed.
+Result<std::string> writeTemporaryFile(const std::string& path, const std::string& text);
 
 // Writes `text` to `path` whole or not at all: a temporary file renamed over
-// it. False, with `error` set and `path` untouched, on failure.
-bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);
+// it. On failure (the system's reason as message) `path` is untouched.
+Result<void> writeFileAtomically(const std::string& path, const std::string& text);

@@ -77,11 +77,10 @@ struct Batch {
 BatchOutcome runOver(const Batch& batch, GridSearch& search, BatchEvents& events,
                      const std::atomic<bool>* stop = nullptr, int n = 20) {
     ResultsFile results;
-    std::string error;
     BatchOutcome outcome;
-    if (!results.open(batch.resultsName, keyOf(n), error)) {
+    if (const Result<void> opened = results.open(batch.resultsName, keyOf(n)); !opened) {
         outcome.status = 1;
-        outcome.error = error;
+        outcome.error = opened.message();
         return outcome;
     }
     std::FILE* file = std::fopen(batch.gridName.c_str(), "rb");
@@ -98,8 +97,8 @@ std::vector<std::string> recordsWithoutTimes(const std::string& name) {
     std::vector<std::string> records;
     std::istringstream lines(readTextFile(name));
     for (std::string line; std::getline(lines, line);) {
-        std::optional<GridResult> record = parseResultLine(line);
-        EXPECT_TRUE(record.has_value()) << line;
+        Result<GridResult> record = parseResultLine(line);
+        EXPECT_TRUE(record.ok()) << line;
         if (!record) continue;
         record->seconds = record->cpuSeconds = 0;
         records.push_back(resultLine(*record));
@@ -133,8 +132,8 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
     result.cpuSeconds = 4.5;
     const std::string line = resultLine(result);
     EXPECT_EQ(line.find('\n'), std::string::npos);
-    const std::optional<GridResult> back = parseResultLine(line);
-    ASSERT_TRUE(back.has_value());
+    const Result<GridResult> back = parseResultLine(line);
+    ASSERT_TRUE(back.ok());
     EXPECT_EQ(back->key, result.key);
     EXPECT_EQ(back->candidates, result.candidates);
     EXPECT_EQ(back->puzzles, result.puzzles);
@@ -146,7 +145,7 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
     skipped.line = 2;
     skipped.grid = "12345";
     skipped.skipped = {"Erroneous line encountered (length < 81 ), skipping line."};
-    ASSERT_TRUE(parseResultLine(resultLine(skipped)).has_value());
+    ASSERT_TRUE(parseResultLine(resultLine(skipped)).ok());
     EXPECT_TRUE(parseResultLine(resultLine(skipped))->wasSkipped());
 
     for (const std::string& bad :
@@ -158,7 +157,7 @@ TEST(GridResultRecord, RoundTripsAndRefusesWhatIsNotARecord) {
           std::regex_replace(line, std::regex("\"candidates\":[0-9]+"), "\"candidates\":1e30"),
           std::regex_replace(line, std::regex("\"mcn\":11"), "\"mcn\":-1"),
           std::regex_replace(line, std::regex("\"n\":17"), "\"n\":\"17\"")})
-        EXPECT_FALSE(parseResultLine(bad).has_value()) << bad;
+        EXPECT_FALSE(parseResultLine(bad).ok()) << bad;
 }
 
 TEST_F(BatchTest, EveryLineGetsOneRecordAndBadLinesAreSkippedWithTheToolsMessages) {
@@ -250,8 +249,8 @@ TEST_F(BatchTest, TornLastLineIsCutAndItsGridSearchedAgain) {
         writeTextFile(batch.resultsName, whole.substr(0, keep));
         StandInSearch rerun;
         ResultsFile results;
-        std::string error;
-        ASSERT_TRUE(results.open(batch.resultsName, keyOf(20), error)) << error;
+        const Result<void> opened = results.open(batch.resultsName, keyOf(20));
+        ASSERT_TRUE(opened) << opened.message();
         EXPECT_TRUE(results.tornLineCut());
         EXPECT_EQ(results.doneLines().size(), 1u);
         results.close();
@@ -291,11 +290,11 @@ TEST_F(BatchTest, RefusesFilesItCannotTrust) {
 
     // A second run while the first holds the file.
     ResultsFile holder;
-    std::string error;
-    ASSERT_TRUE(holder.open(batch.resultsName, keyOf(20), error));
+    ASSERT_TRUE(holder.open(batch.resultsName, keyOf(20)));
     ResultsFile second;
-    EXPECT_FALSE(second.open(batch.resultsName, keyOf(20), error));
-    EXPECT_NE(error.find("in use by another run"), std::string::npos);
+    const Result<void> opened = second.open(batch.resultsName, keyOf(20));
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.message().find("in use by another run"), std::string::npos);
 }
 
 TEST_F(BatchTest, FailedSearchStopsTheBatchWithTheRecordsSoFarKept) {

@@ -172,13 +172,15 @@ TEST(CacheFile, SidecarRecordsGridRulesCountAndChecksum) {
     EXPECT_EQ(readTextFile(cacheSidecarName(cache)), "grid " + std::string(kExampleGrid) +
                                                          "\nrules x\nsets 2\nchecksum " + checksum +
                                                          "\n");
-    const CacheRead read = readCacheFile(cache, kExampleGrid, RuleSet::X);
-    EXPECT_EQ(read.state, CacheState::Valid);
-    EXPECT_EQ(read.sets.size(), 2u);
-    EXPECT_EQ(readCacheFile(cache, kExampleGrid, RuleSet::Standard).state, CacheState::OtherRules);
-    EXPECT_EQ(readCacheFile(directory + "/none.txt", kExampleGrid, RuleSet::X).state,
+    const Result<UnavoidableSetList, CacheError> read =
+        readCacheFile(cache, kExampleGrid, RuleSet::X);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().size(), 2u);
+    EXPECT_EQ(readCacheFile(cache, kExampleGrid, RuleSet::Standard).error().reason,
+              CacheState::OtherRules);
+    EXPECT_EQ(readCacheFile(directory + "/none.txt", kExampleGrid, RuleSet::X).error().reason,
               CacheState::Missing);
     // A damaged sidecar vouches for nothing.
     writeTextFile(cacheSidecarName(cache), "grid 123\n");
-    EXPECT_EQ(readCacheFile(cache, kExampleGrid, RuleSet::X).state, CacheState::NoSidecar);
+    EXPECT_EQ(readCacheFile(cache, kExampleGrid, RuleSet::X).error().reason, CacheState::NoSidecar);
 }

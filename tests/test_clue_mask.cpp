@@ -14,6 +14,7 @@
 #include "search/FoundPuzzle.h"
 #include "search/PuzzleFile.h"
 #include "search/VisitedTuples.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -86,7 +87,7 @@ TEST(ClueMask, BitsOrAndCopy) {
 TEST(ClueSweeperSetUp, LookupTableAndCellMasks) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {21, 22}}, {{11, 21, 31}, {31, 99}});
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, "unused", 2, 100));
     for (int value = 0; value < 65536; value += 2)
         ASSERT_EQ(sweeper.lowestZeroBit(value), 0);
@@ -108,10 +109,10 @@ TEST(ClueSweeperSetUp, LookupTableAndCellMasks) {
 TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {21, 22}, {31, 32}}, {});
-    ClueSweeper<1> atMcn;
+    PrintingSweeper<1> atMcn;
     EXPECT_EQ(capturedOutput([&] { EXPECT_TRUE(atMcn.prepare(unavoidables, "g", 3, 100)); }), "");
 
-    ClueSweeper<1> belowMcn;
+    PrintingSweeper<1> belowMcn;
     bool prepared = true;
     const std::string output =
         capturedOutput([&] { prepared = belowMcn.prepare(unavoidables, "g", 2, 100); });
@@ -123,7 +124,7 @@ TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
     for (int badCell : {10, 100, -5}) {
         GridUnavoidables broken = unavoidables;
         broken.sets[2].cells[1] = badCell;
-        ClueSweeper<1> refused;
+        PrintingSweeper<1> refused;
         EXPECT_EQ(capturedOutput([&] { EXPECT_FALSE(refused.prepare(broken, "g", 5, 100)); }),
                   "\nThere's something wrong ... \n");
         EXPECT_EQ(refused.prepareFailureStatus(), 1);
@@ -134,7 +135,7 @@ TEST(ClueSweeperSetUp, RefusesFewerCluesThanTheMcn) {
     GridUnavoidables overlapping = unavoidables;
     overlapping.sets[1].cells[1] = 12; // {21, 12} meets {11, 12}
     for (const GridUnavoidables* broken : {&oversized, &empty, &overlapping}) {
-        ClueSweeper<1> refused;
+        PrintingSweeper<1> refused;
         capturedOutput([&] { EXPECT_FALSE(refused.prepare(*broken, "g", 5, 100)); });
         EXPECT_EQ(refused.prepareFailureStatus(), 1);
     }

@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/SearchMessages.h"
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleFile.h"
 #include "search/SearchReport.h"
 #include "search/SearchSummary.h"
 #include "search/StopRequest.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -44,7 +46,7 @@ DriverRun runDriver(const GridUnavoidables& unavoidables, const std::string& bas
     std::fputs(answers.c_str(), input);
     std::rewind(input);
     run.output = capturedOutput([&] {
-        ClueSweeper<1> sweeper;
+        PrintingSweeper<1> sweeper;
         if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent, config)) return;
         sweeper.seedRandom(1);
         run.status = random ? sweeper.runRandomSearch() : sweeper.runSearch(firstClues, input);
@@ -459,7 +461,7 @@ TEST_F(Drivers, AStopRequestEndsTheSearchAsIncomplete) {
 TEST_F(Drivers, ASecondRunIsRefused) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}}, {});
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, base_, 1, 0));
     capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 0); });
     const std::string refusal =
@@ -468,6 +470,53 @@ TEST_F(Drivers, ASecondRunIsRefused) {
     EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(0), 1); }), refusal);
     EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(sweeper.runRandomSearch(), 1); }), refusal);
     EXPECT_EQ(sweeper.puzzlesGenerated(), 2);
+}
+
+TEST_F(Drivers, WithoutEventsTheDriversWriteTheirFilesAndPrintNothing) {
+    // The library alone, as a batch or a binding would call it: the same
+    // files as the program's run, not a byte on standard output.
+    const std::string grid = solvePuzzle(kPublic17);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, singletonSets(cluesOf(kPublic17)), {});
+    for (bool random : {false, true}) {
+        SCOPED_TRACE(random ? "random" : "exhaustive");
+        ClueSweeper<1> sweeper;
+        int status = -1;
+        const std::string output = capturedOutput([&] {
+            ASSERT_TRUE(sweeper.prepare(unavoidables, base_, 17, 100, searchConfig(true, true)));
+            status = random ? sweeper.runRandomSearch() : sweeper.runSearch({});
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(
+            readTextFile(random ? base_ + "-17-puzzles-sample.txt" : base_ + "-17-puzzles.txt"),
+            std::string(kPublic17) + "\n");
+        EXPECT_EQ(sweeper.uniquesFound(), 1);
+    }
+}
+
+TEST_F(Drivers, AFirstCellOutsideItsSetIsRefusedBeforeAnythingIsSearched) {
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {21, 22}}, {});
+    const struct {
+        std::vector<int> cells;
+        const char* message;
+    } cases[] = {
+        {{12, 11},
+         "\nError: 11 cannot be clue no. 2: it is not in that clue's set.  Nothing was "
+         "searched.\n"},
+        {{11, 21, 31},
+         "\nError: 31 cannot be clue no. 3: it is not in that clue's set.  Nothing was "
+         "searched.\n"},
+    };
+    for (const auto& c : cases) {
+        PrintingSweeper<1> sweeper;
+        ASSERT_TRUE(sweeper.prepare(unavoidables, base_, 2, 0));
+        EXPECT_EQ(capturedOutput([&] { EXPECT_EQ(sweeper.runSearch(c.cells), 1); }), c.message);
+        EXPECT_EQ(sweeper.puzzlesGenerated(), 0);
+        EXPECT_EQ(sweeper.chosenCount(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(directory_));
 }
 
 TEST_F(Drivers, BranchRunsTogetherGiveTheFullSearch) {

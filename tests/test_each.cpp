@@ -43,8 +43,8 @@ std::vector<std::string> linesOf(const std::string& text) {
 std::vector<std::string> recordsWithoutTimes(const std::string& name) {
     std::vector<std::string> records;
     for (const std::string& line : linesOf(readTextFile(name))) {
-        std::optional<GridResult> record = parseResultLine(line);
-        EXPECT_TRUE(record.has_value()) << line;
+        Result<GridResult> record = parseResultLine(line);
+        EXPECT_TRUE(record.ok()) << line;
         if (!record) continue;
         record->seconds = record->cpuSeconds = 0;
         records.push_back(resultLine(*record));

@@ -19,6 +19,7 @@
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "support/BruteForce.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -88,7 +89,7 @@ EngineRun runEngine(const AgreementCase& c, SearchEngine engine, const std::stri
     std::FILE* input = std::tmpfile();
     std::fputs(answersFor(unavoidables, c).c_str(), input);
     std::rewind(input);
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     run.output = capturedOutput([&] {
         if (!sweeper.prepare(unavoidables, directory + "/g", clueTarget, 100, config)) return;
         sweeper.setEngine(engine);

@@ -12,6 +12,7 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -68,7 +69,7 @@ std::vector<Candidate> bruteForce(const GridUnavoidables& unavoidables, int clue
 // The candidates of a full enumeration, in the order generated, each sorted.
 template <int W>
 std::vector<Candidate> enumerate(const GridUnavoidables& unavoidables, int clueTarget) {
-    ClueSweeper<W> sweeper;
+    PrintingSweeper<W> sweeper;
     EXPECT_TRUE(sweeper.prepare(unavoidables, "unused", clueTarget, 0));
     std::vector<Candidate> found;
     sweeper.setCandidateObserver([&](const ChosenClue* chosen, int count) {
@@ -176,7 +177,7 @@ TEST(Enumeration, WideMasksCarrySetsBeyondTheFirstWord) {
     expectExact<2>(unavoidables, 3);
     expectExact<5>(unavoidables, 2);
 
-    ClueSweeper<2> sweeper;
+    PrintingSweeper<2> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, "unused", 3, 0));
     // Additional set 64 is record mcn + 64; its cells carry bit 0 of word 1.
     const SearchSet& set64 = unavoidables.sets[2 + 64];
@@ -190,7 +191,7 @@ TEST(Enumeration, ProgressIsCountedOncePerBranchAtItsDepth) {
     fillUnavoidables(unavoidables, kExampleGrid,
                      {{11, 12, 13, 14}, {21, 22, 23, 24, 25, 26}, {31, 32, 33, 34, 35}}, {});
     const std::string directory = makeTempDirectory();
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, directory + "/grid", 3, 0));
     EXPECT_EQ(sweeper.progressDepth(), 2);
     int status = -1;
@@ -217,7 +218,7 @@ TEST(Enumeration, ProgressCountsBranchesCutForAnUnreachableSet) {
                      {{11, 12, 13, 14}, {21, 22, 23, 24, 25, 26}, {31, 32, 33, 34, 35}},
                      {{41, 42}});
     const std::string directory = makeTempDirectory();
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     // With -stats each progress line is followed by the solver line, in its
     // n/a form while nothing has been solved.
     ASSERT_TRUE(
@@ -245,7 +246,7 @@ TEST(Enumeration, ProgressDepthFollowsTheMcn) {
             disjoint.push_back({10 * (i + 1) + 1, 10 * (i + 1) + 2});
         GridUnavoidables unavoidables;
         fillUnavoidables(unavoidables, kExampleGrid, disjoint, {});
-        ClueSweeper<1> sweeper;
+        PrintingSweeper<1> sweeper;
         ASSERT_TRUE(sweeper.prepare(unavoidables, "unused", 9, 0));
         EXPECT_EQ(sweeper.progressDepth(), c.depth) << "mcn " << c.mcn;
     }
@@ -256,7 +257,7 @@ TEST(Enumeration, FreeCompletionAfterTheSetsAreHit) {
     // the rest is free: with one clue missing, one candidate per free cell.
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}, {13, 14}}, {{11, 13}, {11, 55}});
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, "unused", 3, 0));
     std::set<int> lastCells;
     sweeper.setCandidateObserver(
@@ -277,7 +278,7 @@ TEST(Enumeration, FreeCompletionAfterTheSetsAreHit) {
         quarters[position / 20].push_back(positionToCode(position));
     fillUnavoidables(unavoidables, kExampleGrid, quarters, {});
     for (int clueTarget : {5, 6}) {
-        ClueSweeper<1> tight;
+        PrintingSweeper<1> tight;
         ASSERT_TRUE(tight.prepare(unavoidables, "unused", clueTarget, 0));
         for (int set = 0; set < 4; ++set)
             tight.pushClue(set, 19);
@@ -289,7 +290,7 @@ TEST(Enumeration, FreeCompletionAfterTheSetsAreHit) {
 TEST(Enumeration, FirstUnhitSetIsTheLowestUnhitAdditionalSet) {
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, kExampleGrid, {{11, 12}}, {{21, 22}, {31, 32}, {21, 41}});
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     ASSERT_TRUE(sweeper.prepare(unavoidables, "unused", 4, 0));
     EXPECT_EQ(sweeper.firstUnhitSet().setIndex, 1);
     EXPECT_FALSE(sweeper.firstUnhitSet().allHit);

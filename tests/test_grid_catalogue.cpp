@@ -284,8 +284,8 @@ std::string madeUpIndex(int bands) {
 
 TEST(CatalogueIndex, LocatesIndicesThroughTheUnitCounts) {
     CatalogueIndex index;
-    std::string error;
-    ASSERT_TRUE(index.parse(madeUpIndex(2), error)) << error;
+    const Result<void> parsed = index.parse(madeUpIndex(2));
+    ASSERT_TRUE(parsed) << parsed.message();
     EXPECT_EQ(index.coveredBands(), 2);
     const std::uint64_t perBand0 = 10 * (fourthRows(0).size() - (fourthRows(0).size() + 2) / 3);
     EXPECT_EQ(index.bandStart(1), perBand0);
@@ -319,16 +319,17 @@ TEST(CatalogueIndex, RejectsMalformedText) {
     };
     for (const std::string& text : bad) {
         CatalogueIndex index;
-        std::string error;
-        EXPECT_FALSE(index.parse(text, error)) << text.substr(0, 60);
-        EXPECT_NE(error.find("catalogue index line"), std::string::npos);
+        const Result<void> parsed = index.parse(text);
+        ASSERT_FALSE(parsed) << text.substr(0, 60);
+        EXPECT_NE(parsed.message().find("catalogue index line"), std::string::npos);
         EXPECT_EQ(index.coveredBands(), 0);
     }
     // Every band, well formed, but not adding up to the catalogue.
     CatalogueIndex index;
-    std::string error;
-    EXPECT_FALSE(index.parse(madeUpIndex(kCanonicalBandCount), error));
-    EXPECT_NE(error.find("grids, not 5472730538"), std::string::npos) << error;
+    const Result<void> parsed = index.parse(madeUpIndex(kCanonicalBandCount));
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.message().find("grids, not 5472730538"), std::string::npos)
+        << parsed.message();
     EXPECT_EQ(index.coveredBands(), 0);
 }
 
@@ -339,8 +340,8 @@ TEST(CatalogueIndex, CommittedIndexCoversTheCatalogueAndAgreesWithTheWalk) {
     // hold as many grids as the walk makes.
     const std::string text = readTextFile(sourcePath("apps/gridcat/catalogue-index.txt"));
     CatalogueIndex index;
-    std::string error;
-    ASSERT_TRUE(index.parse(text, error)) << error;
+    const Result<void> parsed = index.parse(text);
+    ASSERT_TRUE(parsed) << parsed.message();
     ASSERT_EQ(index.coveredBands(), kCanonicalBandCount);
     EXPECT_EQ(index.coveredGrids(), 5472730538u);
     std::istringstream lines(text);

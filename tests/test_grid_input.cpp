@@ -19,10 +19,9 @@ struct ReadOutcome {
 
 // Runs the reader; the output is the message the programs print for it.
 ReadOutcome readGrid(const std::string& path) {
-    char grid[82] = {};
-    const GridFileProblem problem = readGridFile(path, grid);
-    const bool ok = problem == GridFileProblem::None;
-    return {ok, gridFileMessage(problem, path, grid), ok ? std::string(grid) : ""};
+    const Result<GridLine, GridFileError> line = readGridFile(path);
+    if (!line) return {false, gridFileMessage(line.error(), path), ""};
+    return {true, "", line.value().text};
 }
 
 } // namespace
@@ -106,15 +105,15 @@ TEST(GridRuleCheck, DigitsAndGridValues) {
                 digits[p] = text[p] - '0';
             const bool valid = isValidCompletedGrid(text.c_str(), rules);
             EXPECT_EQ(isValidCompletedGrid(digits, rules), valid) << text;
-            const std::optional<Grid> made = Grid::fromText(text + "trailing", rules);
-            ASSERT_EQ(made.has_value(), valid) << text;
+            const Result<Grid> made = Grid::fromText(text + "trailing", rules);
+            ASSERT_EQ(made.ok(), valid) << text;
             if (!valid) continue;
-            EXPECT_EQ(std::string(made->text()), text);
-            EXPECT_EQ(made->rules(), rules);
+            EXPECT_EQ(std::string(made.value().text()), text);
+            EXPECT_EQ(made.value().rules(), rules);
             EXPECT_EQ(made->digit(80), text[80] - '0');
         }
         EXPECT_TRUE(isValidCompletedGrid(grid.c_str(), rules));
-        EXPECT_FALSE(Grid::fromText(grid.substr(0, 80), rules).has_value());
+        EXPECT_FALSE(Grid::fromText(grid.substr(0, 80), rules).ok());
     }
     int outOfRange[81] = {};
     EXPECT_FALSE(isValidCompletedGrid(outOfRange, RuleSet::Standard));

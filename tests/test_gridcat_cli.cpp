@@ -39,10 +39,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 const CatalogueIndex& compiledIndex() {
     static const CatalogueIndex index = [] {
         CatalogueIndex parsed;
-        std::string error;
-        EXPECT_TRUE(
-            parsed.parse(readTextFile(sourcePath("apps/gridcat/catalogue-index.txt")), error))
-            << error;
+        const Result<void> read =
+            parsed.parse(readTextFile(sourcePath("apps/gridcat/catalogue-index.txt")));
+        EXPECT_TRUE(read) << read.message();
         return parsed;
     }();
     return index;

@@ -15,6 +15,7 @@
 
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -34,7 +35,7 @@ SearchRun runForced(const std::string& grid, const CellList& forced, int clueTar
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, singletonSets(forced), {});
     const std::string directory = makeTempDirectory();
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     SearchRun run;
     run.output = capturedOutput([&] {
         if (!sweeper.prepare(unavoidables, directory + "/grid", clueTarget, solvePercent,

@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "apps/sweeper/SearchMessages.h"
 #include "core/ExactCoverModel.h"
 #include "core/FastCounter.h"
 #include "core/SolutionCounter.h"
 #include "search/ClueSweeper.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -189,7 +191,7 @@ class Learning : public testing::TestWithParam<Case> {
         std::rewind(input);
         const std::string base = directory_ + "/g";
         Outcome outcome;
-        ClueSweeper<1> sweeper;
+        PrintingSweeper<1> sweeper;
         outcome.report = capturedOutput([&] {
             if (!sweeper.prepare(sets, base, n, c.solvePercent, configFor(c.rules, c.pseudos)))
                 return;
@@ -269,7 +271,7 @@ TEST(LearnedSets, EveryLearnedSetIsUnavoidableAndMissedByItsCandidate) {
         const std::string directory = makeTempDirectory();
         int learned = 0;
         for (bool learn : {false, true}) {
-            ClueSweeper<1> sweeper;
+            PrintingSweeper<1> sweeper;
             sweeper.setLearnedSetObserver(
                 [&](const CellWords& set, const ChosenClue* chosen, int clueCount) {
                     ++learned;

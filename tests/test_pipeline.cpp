@@ -140,7 +140,7 @@ TEST(SweeperPipeline, ExternalSetsJoinButNeverReachTheCache) {
     EXPECT_NE(full.output.find("Found 366 unavoidable sets (26 of size 4 or 6).\n"),
               std::string::npos);
     UnavoidableSetList cached;
-    EXPECT_EQ(readSetFile(directory + "/g.unav.txt", cached), 365);
+    EXPECT_EQ(readSetFile(directory + "/g.unav.txt", cached).value(), 365);
     const ProgramResult later = run("sweeper64", "g.txt 7", directory);
     EXPECT_NE(later.output.find("Found 365 unavoidable sets"), std::string::npos);
     // A missing external file adds nothing; it is named, and the run goes on.
@@ -255,7 +255,7 @@ TEST(SetprobeReports, CacheBelongsToTheFirstAcceptedGrid) {
         gridDirectory("12345\n" + second + "\n" + std::string(kExampleGrid) + "\n");
     run("setprobe", "g.txt -mcn", directory);
     UnavoidableSetList cached;
-    ASSERT_GT(readSetFile(directory + "/g.unav.txt", cached), 0);
+    ASSERT_GT(readSetFile(directory + "/g.unav.txt", cached).value(), 0);
     const std::size_t count = cached.size();
     keepOnlyUnavoidable(cached, second.c_str(), RuleSet::Standard);
     EXPECT_EQ(cached.size(), count);

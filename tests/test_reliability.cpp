@@ -366,14 +366,14 @@ TEST_F(Reliability, AKilledCacheWriteLeavesTheEarlierCache) {
     EXPECT_LT(readTextFile(temporary).size(), 100000u * 244u);
     EXPECT_EQ(readTextFile(path), earlierText);
     UnavoidableSetList readBack;
-    EXPECT_EQ(readSetFile(path, readBack), 2);
+    EXPECT_EQ(readSetFile(path, readBack).value(), 2);
     EXPECT_EQ(readBack, earlier);
 
     // The next run that gets to the end replaces the cache whole.
     const UnavoidableSetList later{makeUnavoidableSet({24, 25, 64, 65})};
     ASSERT_TRUE(writeSetFile(path, later));
     readBack.clear();
-    EXPECT_EQ(readSetFile(path, readBack), 1);
+    EXPECT_EQ(readSetFile(path, readBack).value(), 1);
     EXPECT_EQ(readBack, later);
 }
 
@@ -407,7 +407,7 @@ TEST_F(Reliability, SetLinesBeyondTheLengthLimitGiveNoSet) {
     const std::string path = directory_ + "/sets.txt";
     writeTextFile(path, atLimit + "\n" + atLimit + " \n{13,14}\n");
     UnavoidableSetList list;
-    EXPECT_EQ(readSetFile(path, list), 3);
+    EXPECT_EQ(readSetFile(path, list).value(), 3);
     EXPECT_EQ(list, (UnavoidableSetList{makeUnavoidableSet({11, 12, 21, 22}),
                                         makeUnavoidableSet({13, 14})}));
 }

@@ -50,8 +50,8 @@ Answers answer(const Case& c) {
     }
     answers.quickSets = computeUnavoidableSets(c.grid.c_str(), c.rules, false).sets;
     // A Grid carries its rules to the same computation.
-    const std::optional<Grid> grid = Grid::fromText(c.grid, c.rules);
-    EXPECT_TRUE(grid && computeUnavoidableSets(*grid, false).sets == answers.quickSets);
+    const Result<Grid> grid = Grid::fromText(c.grid, c.rules);
+    EXPECT_TRUE(grid && computeUnavoidableSets(grid.value(), false).sets == answers.quickSets);
     answers.valid = isValidCompletedGrid(c.grid.c_str(), c.rules);
     answers.cacheFileName = deriveCacheFileName("g.txt", c.rules);
     return answers;

@@ -47,7 +47,7 @@ class SetFileTest : public ::testing::Test {
     int read(const std::string& content, UnavoidableSetList& list) {
         const std::string path = directory + "/sets.txt";
         writeTextFile(path, content);
-        return readSetFile(path, list);
+        return readSetFile(path, list).value();
     }
 
     std::string directory;
@@ -159,8 +159,8 @@ TEST_F(SetFileTest, RandomBytesNeverGiveCellsOutsideTheGrid) {
 
 TEST_F(SetFileTest, AppendsToTheListAndReportsMissingAndEmptyFiles) {
     UnavoidableSetList list{makeUnavoidableSet({55})};
-    EXPECT_EQ(readSetFile(directory + "/absent.txt", list), -1);
-    EXPECT_EQ(readSetFile(directory, list), -1);
+    EXPECT_FALSE(readSetFile(directory + "/absent.txt", list).ok());
+    EXPECT_FALSE(readSetFile(directory, list).ok());
     EXPECT_EQ(read("", list), 0);
     EXPECT_EQ(read("\n", list), 1); // one empty line: read, gives a set of size 0
     EXPECT_EQ(read("{11,12}\r\n{13,14}\r\n", list), 2);
@@ -186,7 +186,7 @@ TEST_F(SetFileTest, WriteThenReadGivesTheSameList) {
         "{12,13,72,73}\n{24,25,64,65}\n{11,17,21,25,35,38,97,98}\n{11,12,";
     EXPECT_EQ(readTextFile(path).substr(0, firstLines.size()), firstLines);
     UnavoidableSetList readBack;
-    EXPECT_EQ(readSetFile(path, readBack), 4);
+    EXPECT_EQ(readSetFile(path, readBack).value(), 4);
     EXPECT_EQ(readBack, list);
     // Only the final file is left: the temporary one has been renamed.
     int files = 0;

@@ -18,6 +18,7 @@
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/PuzzleSink.h"
+#include "support/PrintingSweeper.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
@@ -41,7 +42,7 @@ ThreadedRun runThreaded(const GridUnavoidables& unavoidables, const std::string&
     std::rewind(input);
     const std::string base = directory + "/t" + std::to_string(threads);
     std::mutex candidatesMutex;
-    ClueSweeper<1> sweeper;
+    PrintingSweeper<1> sweeper;
     run.output = capturedOutput([&] {
         if (!sweeper.prepare(unavoidables, base, clueTarget, solvePercent, config)) return;
         sweeper.seedRandom(3);

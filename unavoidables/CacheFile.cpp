@@ -92,35 +92,35 @@ std::string cacheSidecarName(const std::string& cacheFileName) {
     return cacheFileName + ".grid";
 }
 
-CacheRead readCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules) {
-    CacheRead result;
+Result<UnavoidableSetList, CacheError> readCacheFile(const std::string& cacheFileName,
+                                                     const char* gridText, RuleSet rules) {
     std::string bytes;
-    if (!readBytes(cacheFileName, bytes) || bytes.empty()) return result;
+    if (!readBytes(cacheFileName, bytes) || bytes.empty())
+        return fail(CacheState::Missing, "no cache file " + cacheFileName);
 
     std::string sidecarText;
     Sidecar sidecar;
-    result.state = CacheState::NoSidecar;
     if (!readBytes(cacheSidecarName(cacheFileName), sidecarText) ||
         !parseSidecar(sidecarText, sidecar))
-        return result;
-    result.state = CacheState::OtherGrid;
-    if (sidecar.grid.compare(0, 81, gridText, 81) != 0) return result;
-    result.state = CacheState::OtherRules;
-    if (sidecar.rules != rulesName(rules)) return result;
-    result.state = CacheState::Changed;
-    if (sidecar.checksum != hex(cacheChecksum(bytes))) return result;
+        return fail(CacheState::NoSidecar,
+                    cacheFileName + " has no record of the grid it belongs to");
+    if (sidecar.grid.compare(0, 81, gridText, 81) != 0)
+        return fail(CacheState::OtherGrid, cacheFileName + " holds the sets of another grid");
+    if (sidecar.rules != rulesName(rules))
+        return fail(CacheState::OtherRules, cacheFileName + " was written under other rules");
+    const CacheError changed{CacheState::Changed,
+                             cacheFileName + " has been cut or changed since it was written"};
+    if (sidecar.checksum != hex(cacheChecksum(bytes))) return changed;
     UnavoidableSetList sets;
     if (readSetText(bytes, sets) != sidecar.sets ||
         static_cast<long long>(sets.size()) != sidecar.sets)
-        return result;
-    result.state = CacheState::Valid;
-    result.sets = std::move(sets);
-    return result;
+        return changed;
+    return sets;
 }
 
-bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
-                    const UnavoidableSetList& sets) {
-    if (!writeSetFile(cacheFileName, sets)) return false;
+Result<void> writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
+                            const UnavoidableSetList& sets) {
+    if (Result<void> written = writeSetFile(cacheFileName, sets); !written) return written;
     // The checksum of the lines just written, formed the way they were written.
     std::string bytes;
     for (const UnavoidableSet& set : sets)
@@ -128,5 +128,7 @@ bool writeCacheFile(const std::string& cacheFileName, const char* gridText, Rule
     const std::string sidecar = "grid " + std::string(gridText, 81) + "\nrules " +
                                 rulesName(rules) + "\nsets " + std::to_string(sets.size()) +
                                 "\nchecksum " + hex(cacheChecksum(bytes)) + "\n";
-    return writeAtomically(cacheSidecarName(cacheFileName), sidecar);
+    if (!writeAtomically(cacheSidecarName(cacheFileName), sidecar))
+        return fail("cannot write " + cacheSidecarName(cacheFileName));
+    return Result<void>::success();
 }

@@ -15,11 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
+// Why a cache gave no sets.
 enum class CacheState {
-    Valid,      // the sidecar matches the grid, the rules and the file: sets read
     Missing,    // no cache file, or an empty one: nothing to say
     NoSidecar,  // a cache without its sidecar (or with an unreadable one)
     OtherGrid,  // written for another grid
@@ -27,20 +28,19 @@ enum class CacheState {
     Changed,    // cut, edited or replaced since its sidecar was written
 };
 
-struct CacheRead {
-    CacheState state = CacheState::Missing;
-    UnavoidableSetList sets; // the cache's sets, when Valid (not normalised)
-};
+using CacheError = ReasonedError<CacheState>;
 
 std::string cacheSidecarName(const std::string& cacheFileName);
 
-// Reads the cache only when its sidecar vouches for it; gridText: 81 digits.
-CacheRead readCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules);
+// The cache's sets (not normalised), read only when its sidecar vouches for
+// them (it matches the grid, the rules and the file); gridText: 81 digits.
+Result<UnavoidableSetList, CacheError> readCacheFile(const std::string& cacheFileName,
+                                                     const char* gridText, RuleSet rules);
 
-// Writes the sets to the cache, then the sidecar. False when either could
+// Writes the sets to the cache, then the sidecar. Fails when either could
 // not be written (a cache without a valid sidecar is never read).
-bool writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
-                    const UnavoidableSetList& sets);
+Result<void> writeCacheFile(const std::string& cacheFileName, const char* gridText, RuleSet rules,
+                            const UnavoidableSetList& sets);
 
 // FNV-1a, 64 bits, of the bytes.
 std::uint64_t cacheChecksum(const std::string& bytes);

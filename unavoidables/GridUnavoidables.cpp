@@ -48,11 +48,12 @@ bool GridUnavoidables::assign(const char* grid, const UnavoidableSetList& normal
 bool GridUnavoidables::load(const std::string& gridFileName,
                             const std::optional<std::string>& externalFileName, int additionalCap,
                             const RunConfig& config, GridLoadEvents& events) {
-    if (const GridFileProblem problem = readGridFile(gridFileName, gridText);
-        problem != GridFileProblem::None) {
-        events.gridFileRefused(gridFileName, problem, gridText);
+    const Result<GridLine, GridFileError> line = readGridFile(gridFileName);
+    if (!line) {
+        events.gridFileRefused(gridFileName, line.error());
         return false;
     }
+    std::memcpy(gridText, line.value().text, sizeof gridText);
     if (!isValidCompletedGrid(gridText, config.rules)) {
         events.gridInvalid(gridFileName);
         return false;

@@ -35,9 +35,7 @@ SearchSet makeSearchSet(const UnavoidableSet& set);
 // overridden.
 class GridLoadEvents : public PipelineEvents {
   public:
-    // gridText: what was read of the first line (see readGridFile).
-    virtual void gridFileRefused(const std::string& /*fileName*/, GridFileProblem /*problem*/,
-                                 const char* /*gridText*/) {}
+    virtual void gridFileRefused(const std::string& /*fileName*/, const GridFileError& /*error*/) {}
     virtual void gridInvalid(const std::string& /*fileName*/) {}
     // Sets of more than maxCells cells that the search cannot hold.
     virtual void largeSetsIgnored(int /*count*/, int /*maxCells*/) {}

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -126,12 +128,13 @@ int readSetLines(std::streambuf& in, UnavoidableSetList& list) {
 
 } // namespace
 
-int readSetFile(const std::string& fileName, UnavoidableSetList& list) {
+Result<int> readSetFile(const std::string& fileName, UnavoidableSetList& list) {
     // A directory opens for reading here but yields nothing; it is no set file.
     std::error_code error;
-    if (std::filesystem::is_directory(fileName, error)) return -1;
+    if (std::filesystem::is_directory(fileName, error))
+        return fail(fileName + " is a directory, not a set file");
     std::ifstream in(fileName, std::ios::binary);
-    if (!in) return -1;
+    if (!in) return fail("cannot open " + fileName);
     return readSetLines(*in.rdbuf(), list);
 }
 
@@ -155,21 +158,31 @@ void writeSetLine(const UnavoidableSet& set, std::FILE* stream) {
     std::fflush(stream);
 }
 
-bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list) {
+Result<void> writeSetFile(const std::string& fileName, const UnavoidableSetList& list) {
     // The process id keeps two programs writing the same cache apart.
     const std::string temporaryName = fileName + ".tmp" + std::to_string(getpid());
     std::FILE* stream = std::fopen(temporaryName.c_str(), "w");
-    if (stream == nullptr) return false;
+    if (stream == nullptr)
+        return fail("cannot write " + temporaryName + " (" + std::strerror(errno) + ")");
     for (const UnavoidableSet& set : list) {
         // A record the reader would drop must never reach the cache.
         assert(isWellFormed(set));
         writeSetLine(set, stream);
     }
-    const bool written = !std::ferror(stream);
-    if (std::fclose(stream) != 0 || !written ||
-        std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporaryName.c_str());
-        return false;
+    // The cause of the first step that failed: a write, the close, the rename.
+    bool written = !std::ferror(stream);
+    int cause = written ? 0 : errno;
+    if (std::fclose(stream) != 0 && written) {
+        written = false;
+        cause = errno;
     }
-    return true;
+    if (written && std::rename(temporaryName.c_str(), fileName.c_str()) != 0) {
+        written = false;
+        cause = errno;
+    }
+    if (!written) {
+        std::remove(temporaryName.c_str());
+        return fail("cannot write " + fileName + " (" + std::strerror(cause) + ")");
+    }
+    return Result<void>::success();
 }

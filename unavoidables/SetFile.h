@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Result.h"
 #include "core/RuleSet.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -17,13 +18,13 @@
 std::string deriveCacheFileName(const std::string& gridFileName, RuleSet rules);
 
 // Appends one set per well-formed line to the list, cells sorted, and returns
-// the number of lines read (0 for an empty file), or -1 when the file cannot
-// be opened (or is a directory). Lines may end in CR LF. A line that breaks
+// the number of lines read (0 for an empty file), or an error when the file
+// cannot be opened (or is a directory). Lines may end in CR LF. A line that breaks
 // the format (a brace line without its closing brace or with a code digit
 // outside 1..9, more than 81 cells, a count outside 0..81, a position outside
 // 0..80, more than 4096 characters) gives no set but still counts as read. The sets are not
 // checked against any grid; the caller normalises the list.
-int readSetFile(const std::string& fileName, UnavoidableSetList& list);
+Result<int> readSetFile(const std::string& fileName, UnavoidableSetList& list);
 
 // The same reading of set lines held in memory (the cache check reads the
 // bytes it has checked).
@@ -35,8 +36,8 @@ std::string setLineText(const UnavoidableSet& set);
 // Replaces the file with the list's sets in list order, one brace line each.
 // The lines go to a temporary file in the same directory that is renamed
 // over the final name once complete, so the file is never seen half-written.
-// False when the file could not be written (the old content, if any, stays).
-bool writeSetFile(const std::string& fileName, const UnavoidableSetList& list);
+// Fails when the file could not be written (the old content, if any, stays).
+Result<void> writeSetFile(const std::string& fileName, const UnavoidableSetList& list);
 
 // Writes the set in brace form, ends the line and flushes the stream.
 void writeSetLine(const UnavoidableSet& set, std::FILE* stream);

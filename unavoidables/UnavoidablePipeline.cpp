@@ -62,14 +62,15 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
     const RuleSet rules = config.rules;
     const std::string cacheFileName = deriveCacheFileName(gridFileName, rules);
 
-    CacheRead cached;
+    Result<UnavoidableSetList, CacheError> cached =
+        fail(CacheState::Missing, "the cache file is not used");
     if (options.useCacheFile) {
         cached = readCacheFile(cacheFileName, gridText, rules);
-        if (cached.state != CacheState::Valid && cached.state != CacheState::Missing)
-            events.cacheRefused(cacheFileName, cached.state);
+        if (!cached && cached.error().reason != CacheState::Missing)
+            events.cacheRefused(cacheFileName, cached.error().reason);
     }
-    if (cached.state == CacheState::Valid) {
-        sets = std::move(cached.sets);
+    if (cached) {
+        sets = std::move(cached).value();
         normalise(sets, gridText, rules);
         events.cacheRead(cacheFileName, static_cast<int>(sets.size()));
         prepared.sizeFourOrSix = countSizeFourOrSix(sets);
@@ -86,15 +87,16 @@ PreparedSets prepareUnavoidableSets(const char* gridText, const std::string& gri
             events.templateSearchFinished();
             if (options.useCacheFile) {
                 normalise(sets, gridText, rules);
-                writeCacheFile(cacheFileName, gridText, rules, sets);
+                // A cache that cannot be written costs only the next run's
+                // time: the sets are found again then.
+                (void)writeCacheFile(cacheFileName, gridText, rules, sets);
             }
         }
     }
 
     if (externalFileName) {
-        const int externalLines = readSetFile(*externalFileName, sets);
-        if (externalLines >= 0)
-            events.externalFileRead(*externalFileName, externalLines);
+        if (const Result<int> externalLines = readSetFile(*externalFileName, sets))
+            events.externalFileRead(*externalFileName, externalLines.value());
         else
             events.externalFileUnreadable(*externalFileName);
     }

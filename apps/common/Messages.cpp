@@ -19,7 +19,6 @@ const char* cacheRefusalReason(CacheState state) {
         return "it was written under other rules";
     case CacheState::Changed:
         return "it has been cut or changed since it was written";
-    case CacheState::Valid:
     case CacheState::Missing:
         break;
     }
@@ -28,27 +27,17 @@ const char* cacheRefusalReason(CacheState state) {
 
 } // namespace
 
-std::string gridFileMessage(GridFileProblem problem, const std::string& fileName,
-                            const char* gridText) {
-    switch (problem) {
+std::string gridFileMessage(const GridFileError& error, const std::string& fileName) {
+    switch (error.problem) {
     case GridFileProblem::CannotOpen:
         return "Unable to open file " + fileName + ".\n";
     case GridFileProblem::CannotRead:
         return "Error reading from " + fileName + ".\n";
     case GridFileProblem::ShortLine:
         return "Erroneous line encountered (length < 81 ).\n";
-    case GridFileProblem::IllegalCharacter: {
-        char illegal = '?';
-        for (int i = 0; i < 81; ++i)
-            if (gridText[i] < '1' || gridText[i] > '9') {
-                illegal = gridText[i];
-                break;
-            }
-        return std::string("Illegal character encountered: '") + illegal +
+    case GridFileProblem::IllegalCharacter:
+        return std::string("Illegal character encountered: '") + error.illegalCharacter +
                "' (only digits 1-9 are allowed).\n";
-    }
-    case GridFileProblem::None:
-        break;
     }
     return "";
 }
@@ -102,9 +91,8 @@ void PrintedEvents::externalFileUnreadable(const std::string& fileName) {
     print("Unable to read external unavoidables from file " + fileName + ".\n");
 }
 
-void PrintedEvents::gridFileRefused(const std::string& fileName, GridFileProblem problem,
-                                    const char* gridText) {
-    print(gridFileMessage(problem, fileName, gridText));
+void PrintedEvents::gridFileRefused(const std::string& fileName, const GridFileError& error) {
+    print(gridFileMessage(error, fileName));
 }
 
 void PrintedEvents::gridInvalid(const std::string& fileName) {

@@ -11,10 +11,8 @@
 #include "unavoidables/CacheFile.h"
 #include "unavoidables/GridUnavoidables.h"
 
-// The line (with its line end) that says why a grid file gave no grid;
-// gridText: what readGridFile read.
-std::string gridFileMessage(GridFileProblem problem, const std::string& fileName,
-                            const char* gridText);
+// The line (with its line end) that says why a grid file gave no grid.
+std::string gridFileMessage(const GridFileError& error, const std::string& fileName);
 
 // Where the two programs differ in what they print of the preparation.
 struct MessageStyle {
@@ -43,8 +41,7 @@ class PrintedEvents final : public GridLoadEvents {
     void externalFileRead(const std::string& fileName, int lines) override;
     void externalFileUnreadable(const std::string& fileName) override;
 
-    void gridFileRefused(const std::string& fileName, GridFileProblem problem,
-                         const char* gridText) override;
+    void gridFileRefused(const std::string& fileName, const GridFileError& error) override;
     void gridInvalid(const std::string& fileName) override;
     void largeSetsIgnored(int count, int maxCells) override;
     void setsFound(int setCount, int sizeFourOrSix) override;

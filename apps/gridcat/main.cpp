@@ -25,9 +25,9 @@ namespace {
 using SymmetryCounts = std::map<int, std::uint64_t>; // automorphism count -> grids
 
 bool loadIndex(CatalogueIndex& index) {
-    std::string error;
-    if (index.parse(kCatalogueIndexText, error)) return true;
-    std::fprintf(stderr, "gridcat: the compiled-in %s\n", error.c_str());
+    const Result<void> parsed = index.parse(kCatalogueIndexText);
+    if (parsed) return true;
+    std::fprintf(stderr, "gridcat: the compiled-in %s\n", parsed.message().c_str());
     return false;
 }
 

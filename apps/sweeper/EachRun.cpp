@@ -106,7 +106,7 @@ class BatchReport : public BatchEvents {
 // form cannot hold are left out with a note.
 void readExtraSets(const SweeperOptions& options, std::FILE* messages, UnavoidableSetList& sets) {
     if (!options.externalFileName) return;
-    if (readSetFile(*options.externalFileName, sets) < 0) {
+    if (!readSetFile(*options.externalFileName, sets)) {
         say(messages,
             "Unable to read external unavoidables from file " + *options.externalFileName + ".\n");
         return;
@@ -142,10 +142,9 @@ int runEach(const SweeperOptions& options, int threads) {
     const std::string resultsName = gridBaseName(options.gridFileName) + "-" +
                                     std::to_string(options.clueTarget) + "-results.jsonl";
     ResultsFile results;
-    std::string error;
-    if (!results.open(resultsName, settings.key, error)) {
+    if (const Result<void> opened = results.open(resultsName, settings.key); !opened) {
         std::fclose(gridFile);
-        say(messages, error + "\n");
+        say(messages, opened.message() + "\n");
         return 1;
     }
     if (results.tornLineCut())

@@ -13,8 +13,10 @@
 
 #include "apps/common/GridPicture.h"
 #include "apps/common/Messages.h"
+#include "apps/sweeper/CluePrompt.h"
 #include "apps/sweeper/CommandLine.h"
 #include "apps/sweeper/EachRun.h"
+#include "apps/sweeper/SearchConsole.h"
 #include "core/BaseName.h"
 #include "core/GridLines.h"
 #include "core/Platform.h"
@@ -131,7 +133,11 @@ int runSweeper(const SweeperOptions& options) {
         return 1;
     const std::string baseName = gridBaseName(options.gridFileName);
 
+    // A terminal gets one status line redrawn in place; a log or a pipe gets
+    // the progress lines, at most one a second.
+    SearchConsole console(isatty(STDOUT_FILENO) ? ProgressMode::InPlace : ProgressMode::Paced);
     ClueSweeper<kMaskWords> sweeper;
+    sweeper.setEvents(&console);
     if (!sweeper.prepare(unavoidables, baseName, options.clueTarget, options.solvePercent,
                          options.config))
         return sweeper.prepareFailureStatus();
@@ -155,14 +161,11 @@ int runSweeper(const SweeperOptions& options) {
     }
     // Asked for threads (-threads 0 included), the report says how many ran.
     sweeper.setThreadCount(resolveThreads(options.threads), options.threads != 1);
-    // A terminal gets one status line redrawn in place; a log or a pipe gets
-    // the progress lines, at most one a second.
-    sweeper.setProgressMode(isatty(STDOUT_FILENO) ? ProgressMode::InPlace : ProgressMode::Paced);
     if (options.randomSeconds) sweeper.setRandomSeconds(*options.randomSeconds);
     sweeper.setExternalSetFileName(options.externalFileName);
     stopSearchOnSignals();
-    const int status =
-        options.random ? sweeper.runRandomSearch() : sweeper.runSearch(options.firstClues);
+    const int status = options.random ? sweeper.runRandomSearch()
+                                      : searchWithPromptedClues(sweeper, options.firstClues);
     if (!options.svg) return status;
     const bool drawn = drawPuzzleFile(sweeper.uniqueFileName(), unavoidables.gridText) &&
                        drawPuzzleFile(sweeper.pseudoFileName(), unavoidables.gridText);

@@ -1,14 +1,11 @@
-// ProgressPrinter: how the progress of a search reaches the user. Every line
-// (the library's default, which tests read line by line); paced, for output
+// ProgressPrinter: how the progress of a search reaches the user on standard
+// output. Every line (the default, which tests read line by line); paced, for output
 // that is not a terminal (a log file, a pipe): at most one line a second,
 // plus the last line of the search whatever the pace; or in place, on a
 // terminal: one status line (share done, elapsed time with seconds, rate and
 // the estimated time to finish) redrawn over itself, at most ten times a
 // second and always for the last one. The legacy progress lines keep their
 // wording; only the in-place status line has a form of its own.
-//
-// A printer is a small value: copies of a search (its workers) copy it, but
-// only the search that reports calls it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Pacing and in-place drawing of the progress reports.
-#include "search/ProgressPrinter.h"
+#include "apps/sweeper/ProgressPrinter.h"
 
 #include <cstdio>
 
