@@ -497,13 +497,19 @@ class alignas(64) HittingSearch::Worker {
                 counts.decrement(tailHolders_[dying.takeLowest()] & unhit);
             if (!counts.equal(0, unhit).empty()) return;
         }
-        CellSet branch = tailCells_[branchPart] & live;
-        CellSet siblingLive = live;
-        while (!branch.empty()) {
-            const int cell = branch.takeLowest();
-            siblingLive.remove(cell);
+        // The node's loop state, where a hand-out finds it.
+        TailFrame& open = tailFrames_[left];
+        open.clues = clues;
+        open.branch = tailCells_[branchPart] & live;
+        open.siblingLive = live;
+        open.memberCount = tight ? memberCount : 0;
+        while (!open.branch.empty()) {
+            if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
+            if (open.branch.empty()) break;
+            const int cell = open.branch.takeLowest();
+            open.siblingLive.remove(cell);
             const PartMask childUnhit = unhit - tailHolders_[cell];
-            CellSet childLive = siblingLive;
+            CellSet childLive = open.siblingLive;
             TailCounts childCounts = counts;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
@@ -652,7 +658,8 @@ class alignas(64) HittingSearch::Worker {
     // Gives the unsearched children of the shallowest open node to the
     // workers that wait; that node then ends after its current child. While
     // workers still wait, the next steps give the next open node, deeper.
-    void handOut(int depth) {
+    // False when no open node from baseDepth_ to `depth` has any to give.
+    bool handOut(int depth) {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
@@ -669,6 +676,41 @@ class alignas(64) HittingSearch::Worker {
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
+            owner_.acceptPieces(pieces_, count, branch_);
+            return true;
+        }
+        return false;
+    }
+
+    // The same from inside the tail: the list nodes above its root first,
+    // then the tail's open nodes from the root down to the one with `left`
+    // clues left. A piece is a child's clues and live cells, as a list node
+    // hands out; its worker builds the tail's state from them again.
+    void handOutInTail(int left) {
+        if (handOut(tailDepth_ - 1)) return;
+        for (int l = clueTarget_ - tailDepth_; l >= left && l >= kFewestCluesToHandOut; --l) {
+            TailFrame& open = tailFrames_[l];
+            if (open.branch.empty()) continue;
+            const CellSet* members = tailMembers_[l];
+            int count = 0;
+            CellSet live = open.siblingLive;
+            while (!open.branch.empty()) {
+                const int cell = open.branch.takeLowest();
+                live.remove(cell);
+                CellSet member;
+                for (int m = 0; m < open.memberCount; ++m)
+                    if (members[m].contains(cell)) {
+                        member = members[m];
+                        break;
+                    }
+                WorkItem& piece = pieces_[count++];
+                piece.clues = open.clues | CellSet::single(cell);
+                piece.live = live - member;
+                piece.branch = branch_;
+            }
+            ++activity_.handOuts;
+            activity_.piecesGiven += count;
+            activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (l - 1);
             owner_.acceptPieces(pieces_, count, branch_);
             return;
         }
@@ -700,6 +742,16 @@ class alignas(64) HittingSearch::Worker {
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
     PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
+    // An open node of the tail, by clues left: its clues, its branching
+    // cells not yet searched and the live cells of its next child; when its
+    // family is tight, memberCount need-one members in tailMembers_ of its row.
+    struct TailFrame {
+        CellSet clues;
+        CellSet branch;
+        CellSet siblingLive;
+        int memberCount = 0;
+    };
+    TailFrame tailFrames_[kMostTailClues + 1];
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
