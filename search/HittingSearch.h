@@ -117,6 +117,11 @@ struct HittingSearchOptions {
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
     bool degreeSets = false;
+    // Nodes with at most this many clues left search their subtree over
+    // part masks (bit i: the node's unhit set i) instead of lists of live
+    // parts; 0 searches every node on lists (the reference of the tests).
+    // With degreeSets the lists search every node.
+    int tailClues = 10;
 };
 
 // Where one worker's time went during a run(), and how work moved between
