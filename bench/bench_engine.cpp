@@ -3,7 +3,7 @@
 //
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
-//                [-degreesets on|off|both] [-below <puzzle> <k>]
+//                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -17,7 +17,8 @@
 // and then with, and the ratio of the times; a search's time includes its
 // preparation, where the degree sets are found. -below searches only the
 // branch below the first k clues of the puzzle (81 characters, '0' empty),
-// every other cell free.
+// every other cell free. -tail: the clues left at which a node's subtree
+// goes over to part masks (0: lists throughout).
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,16 +75,17 @@ class CountingEvents : public SearchEvents {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
-                             "[-uquick] [-degreesets on|off|both] [-below puzzle k]\n");
+        std::fprintf(stderr,
+                     "usage: bench_engine <grid file> <n> [-first i] [-count k] "
+                     "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
+                     "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
     // "+k" stands for the grid's MCN + k.
     const bool relative = argv[2][0] == '+';
     const int clueCount = std::atoi(argv[2] + (relative ? 1 : 0));
-    int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0;
+    int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0, tailClues = -1;
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
     std::string degreeMode = "off";
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
             degreeLimit = std::atoi(argv[++i]);
         else if (option == "-learned" && hasValue)
             learned = std::atoi(argv[++i]);
+        else if (option == "-tail" && hasValue)
+            tailClues = std::atoi(argv[++i]);
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
             options.threads = threads;
             options.rules = run.rules;
             if (learned >= 0) options.learnedCapacity = learned;
+            if (tailClues >= 0) options.tailClues = tailClues;
             options.degreeSets = modes[mode];
             const auto start = std::chrono::steady_clock::now();
             const double startCpu = processorSeconds();

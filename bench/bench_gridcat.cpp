@@ -173,9 +173,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
             // iterations), so their times per unit compare.
             const std::string name = run.benchmark_name();
             const double perUnit = run.GetAdjustedCPUTime();
-            if (name.rfind("walk/band/", 0) == 0) walkTime[name.substr(10)].first = perUnit;
-            if (name.rfind("walk-reference/band/", 0) == 0)
-                walkTime[name.substr(20)].second = perUnit;
+            const auto band = [&name](std::size_t at) {
+                return name.substr(at, name.find('/', at) - at);
+            };
+            if (name.rfind("walk/band/", 0) == 0) walkTime[band(10)].first = perUnit;
+            if (name.rfind("walk-reference/band/", 0) == 0) walkTime[band(20)].second = perUnit;
         }
     }
 };

@@ -15,16 +15,16 @@
 // first thread count; busy, the workers' share of their time in the run
 // spent in a piece of work, and the rest, waiting: "start" until the first
 // piece (thread start included), "mid" between pieces (the split's
-// starvation), "tail" after the last piece until the run ends; core, the processor time of
-// the workers over their busy time (below 1 when the machine gave their
-// cores to other processes); hand-outs, pieces handed over, their mean
-// nodes and mean clues left; nodes, and the unique puzzles found. "split"
-// is the speed-up the split allows on k free cores: k x busy, over the
-// nodes grown with k (learned sets depend on the order of the work), that
-// is, what the wall speed-up would be if no core was taken away and a node
-// cost the same. The load average is read before each run. On a shared
-// machine quote the busy share with the wall figures. The first thread
-// count is the reference of the ratios (1 by default).
+// starvation), "tail" after the last piece until the run ends; core, the
+// processor time of the workers over their busy time (below 1 when the
+// machine gave their cores to other processes); hand-outs, pieces handed
+// over, their mean nodes and mean clues left; nodes, counter calls, and the
+// unique puzzles found. "split" is the speed-up the split allows on k free
+// cores: k x busy, over the nodes grown with k (learned sets depend on the
+// order of the work), that is, what the wall speed-up would be if no core
+// was taken away and a node cost the same. The load average is read before
+// each run. On a shared machine quote the busy share with the wall figures.
+// The first thread count is the reference of the ratios (1 by default).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -214,10 +214,11 @@ int main(int argc, char** argv) {
         }
         std::printf("%s: %s; %d sets, mcn %d\n", c->name, c->what, unavoidables.setCount,
                     unavoidables.mcn);
-        std::printf("%7s %5s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %5s %6s\n",
-                    "threads", "load", "wall s", "cpu s", "speedup", "per k", "busy", "start",
-                    "mid", "tail", "core", "handouts", "pieces", "nodes/pc", "left", "nodes",
-                    "puzz", "split");
+        std::printf(
+            "%7s %5s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %8s %5s %6s\n",
+            "threads", "load", "wall s", "cpu s", "speedup", "per k", "busy", "start", "mid",
+            "tail", "core", "handouts", "pieces", "nodes/pc", "left", "nodes", "calls", "puzz",
+            "split");
         double firstWall = 0, firstBusyCores = 1;
         std::int64_t firstNodes = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
@@ -250,7 +251,7 @@ int main(int argc, char** argv) {
                                                static_cast<double>(m.outcome.totals.nodes)
                                          : 0;
                 std::printf("%7d %5s %8.3f %8.3f %7.2f %6.2f %5.1f%% %4.1f%% %4.1f%% %4.1f%% %5.2f "
-                            "%8lld %7lld %9.0f %5.1f %11lld %5lld %6.2f\n",
+                            "%8lld %7lld %9.0f %5.1f %11lld %8lld %5lld %6.2f\n",
                             ran, load.c_str(), m.wall, m.processor, speedup, perThread, 100 * busy,
                             100 * start, 100 * mid, 100 * tail, core,
                             static_cast<long long>(sum.handOuts),
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
                                                   static_cast<double>(sum.piecesGiven)
                                             : 0.0,
                             static_cast<long long>(m.outcome.totals.nodes),
+                            static_cast<long long>(m.outcome.totals.counterCalls),
                             static_cast<long long>(m.uniques), split);
                 std::fflush(stdout);
             }

@@ -693,6 +693,13 @@ Result<void> CatalogueIndex::parse(std::string_view text) {
         bandStart_.push_back(bandStart_.back() + starts.back());
         unitStart_.push_back(std::move(starts));
     }
+    if (coveredBands() == kCanonicalBandCount && coveredGrids() != kCatalogueSize) {
+        const std::uint64_t grids = coveredGrids();
+        bandStart_.assign(1, 0);
+        unitStart_.clear();
+        return fail("catalogue index: its bands hold " + std::to_string(grids) + " grids, not " +
+                    std::to_string(kCatalogueSize));
+    }
     return Result<void>::success();
 }
 

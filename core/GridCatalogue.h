@@ -20,6 +20,9 @@
 
 constexpr int kCanonicalBandCount = 416;
 
+// The number of essentially different grids, the length of the catalogue.
+constexpr std::uint64_t kCatalogueSize = 5472730538ULL;
+
 // Canonical band number band (0 <= band < 416), 27 characters.
 std::string canonicalBandText(int band);
 
@@ -56,9 +59,10 @@ int canonicalBandNumber(std::string_view band);
 // with lines starting with '#' ignored.
 class CatalogueIndex {
   public:
-    // Reads the text; on a malformed line, a band out of order or a unit
-    // count that does not match the band, fails with a message naming the
-    // line and leaves the index empty.
+    // Reads the text; on a malformed line, a band out of order, a unit
+    // count that does not match the band, or all 416 bands adding up to
+    // another number than kCatalogueSize, fails with a message naming the
+    // fault and leaves the index empty.
     Result<void> parse(std::string_view text);
 
     int coveredBands() const { return static_cast<int>(bandStart_.size()) - 1; }

@@ -20,8 +20,6 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr std::uint64_t kCatalogueSize = 5472730538ULL;
-
 const CatalogueIndex& catalogueIndex() {
     static const CatalogueIndex index = [] {
         CatalogueIndex parsed;
@@ -33,6 +31,9 @@ const CatalogueIndex& catalogueIndex() {
 }
 
 std::string coverage(const CatalogueIndex& index) {
+    if (index.coveredGrids() == kCatalogueSize)
+        return "the catalogue has " + std::to_string(kCatalogueSize) + " grids, indices 0 .. " +
+               std::to_string(kCatalogueSize - 1);
     return "the catalogue index compiled in covers indices 0 .. " +
            std::to_string(index.coveredGrids() - 1) + " (top bands 0 .. " +
            std::to_string(index.coveredBands() - 1) + ") only";

@@ -74,7 +74,8 @@ class BranchSearch {
     // Sets up the search of clueTarget-clue candidates over the sets (which
     // must outlive it), their puzzles going to `sink`; the rules and
     // -pseudos from `config`. False when the sets or clueTarget (0..81)
-    // cannot be searched. The counts start at zero, the stack empty.
+    // cannot be searched, or there is no sink. The counts start at zero, the
+    // stack empty.
     virtual bool setUp(const GridUnavoidables& unavoidables, int clueTarget, int solvePercent,
                        const RunConfig& config, std::shared_ptr<PuzzleSink> sink) = 0;
 

@@ -45,7 +45,8 @@ bool ClueEnumeration<W>::setUp(const GridUnavoidables& unavoidables, int clueTar
     resetBranch();
     counts_ = SearchCounts{};
     puzzlesSolved_ = 0;
-    if (mcn_ < 0 || mcn_ > setCount_ || clueTarget < 0 || clueTarget > 81 || !searchable())
+    if (!sink_ || mcn_ < 0 || mcn_ > setCount_ || clueTarget < 0 || clueTarget > 81 ||
+        !searchable())
         return false;
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     buildCellMasks();

@@ -15,6 +15,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -56,6 +57,88 @@ double secondsBetween(std::chrono::steady_clock::time_point from,
 CellSet cellsOfDifference(const std::uint32_t difference[3]) {
     return CellSet::fromWords(difference);
 }
+
+// A set of the parts of a tail root's list, by position: up to 64 * kWords.
+struct PartMask {
+    static constexpr int kWords = 4;
+    std::uint64_t word[kWords] = {};
+
+    bool empty() const {
+        std::uint64_t any = 0;
+        for (int w = 0; w < kWords; ++w)
+            any |= word[w];
+        return any == 0;
+    }
+    // The lowest part; the mask must not be empty.
+    int lowest() const {
+        int w = 0;
+        while (word[w] == 0)
+            ++w;
+        return 64 * w + std::countr_zero(word[w]);
+    }
+    // Removes the lowest part and returns it; the mask must not be empty.
+    int takeLowest() {
+        int w = 0;
+        while (word[w] == 0)
+            ++w;
+        const int part = 64 * w + std::countr_zero(word[w]);
+        word[w] &= word[w] - 1;
+        return part;
+    }
+    void add(int part) { word[(part >> 6) & (kWords - 1)] |= std::uint64_t{1} << (part & 63); }
+    friend PartMask operator&(const PartMask& a, const PartMask& b) {
+        PartMask both;
+        for (int w = 0; w < kWords; ++w)
+            both.word[w] = a.word[w] & b.word[w];
+        return both;
+    }
+    PartMask& operator|=(const PartMask& other) {
+        for (int w = 0; w < kWords; ++w)
+            word[w] |= other.word[w];
+        return *this;
+    }
+    PartMask& operator^=(const PartMask& other) {
+        for (int w = 0; w < kWords; ++w)
+            word[w] ^= other.word[w];
+        return *this;
+    }
+    // The parts of a that are not in b.
+    friend PartMask operator-(const PartMask& a, const PartMask& b) {
+        PartMask rest;
+        for (int w = 0; w < kWords; ++w)
+            rest.word[w] = a.word[w] & ~b.word[w];
+        return rest;
+    }
+};
+
+// The live counts of the parts of a PartMask, 0..kMost, bit-sliced: bit b of each
+// part's count is its bit in slice[b], so a count drops for a whole mask of
+// parts at once.
+struct TailCounts {
+    static constexpr int kBits = 5;
+    static constexpr int kMost = (1 << kBits) - 1;
+    PartMask slice[kBits];
+
+    void set(int part, int count) {
+        for (int b = 0; b < kBits; ++b)
+            if ((count >> b) & 1) slice[b].add(part);
+    }
+    // The parts of `within` whose count is `count`.
+    PartMask equal(int count, PartMask within) const {
+        for (int b = 0; b < kBits; ++b)
+            within = (count >> b) & 1 ? within & slice[b] : within - slice[b];
+        return within;
+    }
+    // Lowers by one the counts of `parts` (all above zero): the borrow runs
+    // up through the slices that are zero.
+    void decrement(PartMask parts) {
+        for (int b = 0; b < kBits && !parts.empty(); ++b) {
+            const PartMask wasZero = parts - slice[b];
+            slice[b] ^= parts;
+            parts = wasZero;
+        }
+    }
+};
 
 } // namespace
 
@@ -109,6 +192,10 @@ class alignas(64) HittingSearch::Worker {
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
+        // Degree sets in the family are a bound of the lists only.
+        tailClues_ = owner.degreeHolders_.empty()
+                         ? std::clamp(owner.options_.tailClues, 0, kMostTailClues)
+                         : 0;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -153,6 +240,8 @@ class alignas(64) HittingSearch::Worker {
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
     static constexpr int kLearnedPerNode = 64;
+    static constexpr int kMostTailClues = 12;
+    static constexpr int kMostTailParts = 64 * PartMask::kWords;
 
     struct Frame {
         CellSet clues;       // the clues of the node
@@ -234,10 +323,14 @@ class alignas(64) HittingSearch::Worker {
                 last &= parts[i].live;
             for (int i = 0; i < degreeCount; ++i)
                 last &= degrees_[i].live;
-            lastClues(depth, last);
+            lastClues(frame.clues, depth, last);
             return;
         }
         if (frame.live.count() < left) return;
+        if (left <= tailClues_ && partCount > 0 && partCount <= kMostTailParts &&
+            degreeCount == 0) {
+            if (tailRoot(depth, parts, partCount)) return;
+        }
 
         CellSet branch;
         if (partCount == 0) {
@@ -294,8 +387,9 @@ class alignas(64) HittingSearch::Worker {
         return CellSet{};
     }
 
-    void lastClues(int depth, CellSet last) {
-        const CellSet clues = frames_[depth].clues;
+    // Candidates of the clues and one cell of `last` each; learned sets
+    // join the lists of the open nodes up to `depth`.
+    void lastClues(const CellSet& clues, int depth, CellSet last) {
         while (!last.empty()) {
             const int cell = last.takeLowest();
             const std::int64_t learnedBefore = totals_.learnedSets;
@@ -305,6 +399,184 @@ class alignas(64) HittingSearch::Worker {
             if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
                 last &= lastLearned_;
         }
+    }
+
+    // The subtree of the node at `depth` over part masks: bit i stands for
+    // parts[i], its live cells at the root kept in tailCells_[i];
+    // tailHolders_[c] holds the parts that hold cell c. The node's unhit sets
+    // stay those of its list; sets learned below it join only the lists
+    // above. False when a part has too many live cells for the tail's counts.
+    bool tailRoot(int depth, LivePart* parts, int partCount) {
+        const Frame& frame = frames_[depth];
+        // By live count, so that ties of the counts go to the narrowest at
+        // the root.
+        LivePart* sorted = sortedAt(depth);
+        bound_.sortByLiveCount(parts, partCount, sorted);
+        if (sorted[partCount - 1].count > TailCounts::kMost) return false;
+        CellSet cells = frame.live;
+        while (!cells.empty())
+            tailHolders_[cells.takeLowest()] = PartMask{};
+        PartMask unhit;
+        TailCounts counts;
+        for (int i = 0; i < partCount; ++i) {
+            tailCells_[i] = sorted[i].live;
+            CellSet holding = sorted[i].live;
+            while (!holding.empty())
+                tailHolders_[holding.takeLowest()].add(i);
+            unhit.add(i);
+            counts.set(i, sorted[i].count);
+        }
+        tailDepth_ = depth;
+        tailNode(frame.clues, frame.live, unhit, counts, clueTarget_ - depth);
+        return true;
+    }
+
+    // A node of the tail: its clues, live cells, unhit parts and their live
+    // counts, and the clues left. The bound is the list nodes': a greedy
+    // family of parts disjoint on live cells, by live count, grown where a
+    // member can give way to two, cuts when it needs more clues than are
+    // left; when it needs exactly that many, cells outside it are dead (and
+    // the family is built again on what is left), and a child's clue kills
+    // the other cells of its member. The greedy family's first member is the
+    // narrowest unhit set, which the node branches on.
+    void tailNode(const CellSet& clues, CellSet live, const PartMask& unhit, TailCounts counts,
+                  int left) {
+        if (unhit.empty()) {
+            tailFree(clues, live, left);
+            return;
+        }
+        if (left == 0) return;
+        if (left == 1) {
+            CellSet last = live;
+            PartMask rest = unhit;
+            while (!rest.empty() && !last.empty())
+                last &= tailCells_[rest.takeLowest()];
+            lastClues(clues, tailDepth_, last);
+            return;
+        }
+        // A set without live cells cuts.
+        if (!counts.equal(0, unhit).empty()) return;
+        // The family, in the row of this node's clues left: its children
+        // use the rows below.
+        CellSet* members = tailMembers_[left];
+        int memberCount = 0;
+        int branchPart = 0;
+        bool tight = false;
+        for (;;) {
+            PartMask open = unhit;
+            memberCount = 0;
+            CellSet inFamily;
+            for (int k = 1; !open.empty(); ++k) {
+                PartMask candidates = counts.equal(k, open);
+                while (!candidates.empty()) {
+                    // One disjoint set more than clues left: cut.
+                    if (memberCount == left) return;
+                    const int part = candidates.lowest();
+                    if (memberCount == 0) branchPart = part;
+                    const CellSet cells = tailCells_[part] & live;
+                    members[memberCount++] = cells;
+                    inFamily |= cells;
+                    const PartMask meeting = partsMeeting(cells);
+                    open = open - meeting;
+                    candidates = candidates - meeting;
+                }
+            }
+            // A member may give way to two disjoint sets that meet no other.
+            while (memberCount >= left - 1 && augmentTail(members, memberCount, unhit, live)) {
+                if (++memberCount > left) return;
+            }
+            tight = memberCount == left;
+            if (!tight) break;
+            inFamily = CellSet{};
+            for (int m = 0; m < memberCount; ++m)
+                inFamily |= members[m];
+            CellSet dying = live - inFamily;
+            if (dying.empty()) break;
+            live = live - dying;
+            while (!dying.empty())
+                counts.decrement(tailHolders_[dying.takeLowest()] & unhit);
+            if (!counts.equal(0, unhit).empty()) return;
+        }
+        // The node's loop state, where a hand-out finds it.
+        TailFrame& open = tailFrames_[left];
+        open.clues = clues;
+        open.branch = tailCells_[branchPart] & live;
+        open.siblingLive = live;
+        open.memberCount = tight ? memberCount : 0;
+        while (!open.branch.empty()) {
+            if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
+            if (open.branch.empty()) break;
+            const int cell = open.branch.takeLowest();
+            open.siblingLive.remove(cell);
+            const PartMask childUnhit = unhit - tailHolders_[cell];
+            CellSet childLive = open.siblingLive;
+            TailCounts childCounts = counts;
+            if (tight)
+                for (int m = 0; m < memberCount; ++m)
+                    if (members[m].contains(cell)) {
+                        CellSet dying = (members[m] & childLive);
+                        childLive = childLive - dying;
+                        while (!dying.empty())
+                            childCounts.decrement(tailHolders_[dying.takeLowest()] & childUnhit);
+                        break;
+                    }
+            countNode();
+            tailNode(clues | CellSet::single(cell), childLive, childUnhit, childCounts, left - 1);
+            // The cell is dead for the later siblings.
+            counts.decrement(tailHolders_[cell] & unhit);
+        }
+    }
+
+    // Replaces a member of the family by two unhit parts, disjoint on live
+    // cells, that meet that member and no other, adding one member at the
+    // end; false when no member has such a pair.
+    [[gnu::always_inline]] bool augmentTail(CellSet* members, int memberCount,
+                                            const PartMask& unhit, const CellSet& live) {
+        PartMask* meeting = tailMeeting_;
+        PartMask once, twice;
+        for (int m = 0; m < memberCount; ++m) {
+            meeting[m] = partsMeeting(members[m]) & unhit;
+            twice |= once & meeting[m];
+            once |= meeting[m];
+        }
+        for (int m = 0; m < memberCount; ++m) {
+            const PartMask only = meeting[m] - twice;
+            PartMask first = only;
+            while (!first.empty()) {
+                const CellSet firstCells = tailCells_[first.takeLowest()] & live;
+                const PartMask second = first - partsMeeting(firstCells);
+                if (second.empty()) continue;
+                members[m] = firstCells;
+                members[memberCount] = tailCells_[second.lowest()] & live;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The parts that hold a cell of `cells`.
+    [[gnu::always_inline]] PartMask partsMeeting(CellSet cells) const {
+        PartMask meeting;
+        while (!cells.empty())
+            meeting |= tailHolders_[cells.takeLowest()];
+        return meeting;
+    }
+
+    // Every set is hit: the clues and any `left` of the live cells.
+    void tailFree(const CellSet& clues, CellSet live, int left) {
+        if (left == 0) {
+            leaf(clues, tailDepth_);
+            return;
+        }
+        while (live.count() >= left) {
+            const int cell = live.takeLowest();
+            countNode();
+            tailFree(clues | CellSet::single(cell), live, left - 1);
+        }
+    }
+
+    void countNode() {
+        if ((++totals_.nodes & 1023) == 0 && owner_.events_->stopRequested()) throw Stopped{};
     }
 
     void leaf(const CellSet& clues, int depth) {
@@ -386,7 +658,8 @@ class alignas(64) HittingSearch::Worker {
     // Gives the unsearched children of the shallowest open node to the
     // workers that wait; that node then ends after its current child. While
     // workers still wait, the next steps give the next open node, deeper.
-    void handOut(int depth) {
+    // False when no open node from baseDepth_ to `depth` has any to give.
+    bool handOut(int depth) {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
@@ -403,6 +676,41 @@ class alignas(64) HittingSearch::Worker {
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
+            owner_.acceptPieces(pieces_, count, branch_);
+            return true;
+        }
+        return false;
+    }
+
+    // The same from inside the tail: the list nodes above its root first,
+    // then the tail's open nodes from the root down to the one with `left`
+    // clues left. A piece is a child's clues and live cells, as a list node
+    // hands out; its worker builds the tail's state from them again.
+    void handOutInTail(int left) {
+        if (handOut(tailDepth_ - 1)) return;
+        for (int l = clueTarget_ - tailDepth_; l >= left && l >= kFewestCluesToHandOut; --l) {
+            TailFrame& open = tailFrames_[l];
+            if (open.branch.empty()) continue;
+            const CellSet* members = tailMembers_[l];
+            int count = 0;
+            CellSet live = open.siblingLive;
+            while (!open.branch.empty()) {
+                const int cell = open.branch.takeLowest();
+                live.remove(cell);
+                CellSet member;
+                for (int m = 0; m < open.memberCount; ++m)
+                    if (members[m].contains(cell)) {
+                        member = members[m];
+                        break;
+                    }
+                WorkItem& piece = pieces_[count++];
+                piece.clues = open.clues | CellSet::single(cell);
+                piece.live = live - member;
+                piece.branch = branch_;
+            }
+            ++activity_.handOuts;
+            activity_.piecesGiven += count;
+            activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (l - 1);
             owner_.acceptPieces(pieces_, count, branch_);
             return;
         }
@@ -428,6 +736,22 @@ class alignas(64) HittingSearch::Worker {
     std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
+    int tailClues_ = 0;                 // clues left at which the tail takes over
+    int tailDepth_ = 0;                 // depth of the tail's root
+    CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
+    CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
+    PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
+    PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
+    // An open node of the tail, by clues left: its clues, its branching
+    // cells not yet searched and the live cells of its next child; when its
+    // family is tight, memberCount need-one members in tailMembers_ of its row.
+    struct TailFrame {
+        CellSet clues;
+        CellSet branch;
+        CellSet siblingLive;
+        int memberCount = 0;
+    };
+    TailFrame tailFrames_[kMostTailClues + 1];
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched

@@ -39,8 +39,9 @@
 // same way. With several threads the branches go to workers from a shared
 // queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
-// least four clues to place (the next open node down while workers still
-// wait), and takes the queued piece with the fewest clues first. The
+// least four clues to place, in the lists or in the tail (the next open
+// node down while workers still wait), and takes the queued piece with the
+// fewest clues first. The
 // outcome records per worker where its time went (SearchOutcome::activity).
 #pragma once
 
@@ -117,6 +118,11 @@ struct HittingSearchOptions {
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
     bool degreeSets = false;
+    // Nodes with at most this many clues left search their subtree over
+    // part masks (bit i: the node's unhit set i) instead of lists of live
+    // parts; 0 searches every node on lists (the reference of the tests).
+    // With degreeSets the lists search every node.
+    int tailClues = 10;
 };
 
 // Where one worker's time went during a run(), and how work moved between

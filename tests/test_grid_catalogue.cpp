@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -323,20 +324,30 @@ TEST(CatalogueIndex, RejectsMalformedText) {
         EXPECT_NE(parsed.message().find("catalogue index line"), std::string::npos);
         EXPECT_EQ(index.coveredBands(), 0);
     }
+    // Every band, well formed, but not adding up to the catalogue.
+    CatalogueIndex index;
+    const Result<void> parsed = index.parse(madeUpIndex(kCanonicalBandCount));
+    ASSERT_FALSE(parsed);
+    EXPECT_NE(parsed.message().find("grids, not 5472730538"), std::string::npos)
+        << parsed.message();
+    EXPECT_EQ(index.coveredBands(), 0);
 }
 
-TEST(CatalogueIndex, CommittedIndexAgreesWithTheWalk) {
-    // The index compiled into gridcat: each band's summary line adds up to
-    // its units, and units picked at random hold as many grids as the walk
-    // makes.
+TEST(CatalogueIndex, CommittedIndexCoversTheCatalogueAndAgreesWithTheWalk) {
+    // The index compiled into gridcat covers every band; each band's
+    // summary line adds up to its units, the summaries add up to the known
+    // numbers of classes by automorphism count, and units picked at random
+    // hold as many grids as the walk makes.
     const std::string text = readTextFile(sourcePath("apps/gridcat/catalogue-index.txt"));
     CatalogueIndex index;
     const Result<void> parsed = index.parse(text);
     ASSERT_TRUE(parsed) << parsed.message();
-    ASSERT_GE(index.coveredBands(), 1);
+    ASSERT_EQ(index.coveredBands(), kCanonicalBandCount);
+    EXPECT_EQ(index.coveredGrids(), 5472730538u);
     std::istringstream lines(text);
     std::string line;
     int summaries = 0;
+    std::map<int, std::uint64_t> bySymmetries;
     while (std::getline(lines, line)) {
         if (line.rfind("# band ", 0) != 0) continue;
         std::istringstream fields(line.substr(7));
@@ -345,12 +356,20 @@ TEST(CatalogueIndex, CommittedIndexAgreesWithTheWalk) {
         fields >> band >> word;
         ASSERT_EQ(word, "automorphisms");
         std::uint64_t grids = 0;
-        while (fields >> word)
-            grids += std::stoull(word.substr(word.find(':') + 1));
+        while (fields >> word) {
+            const std::uint64_t count = std::stoull(word.substr(word.find(':') + 1));
+            grids += count;
+            bySymmetries[std::stoi(word.substr(0, word.find(':')))] += count;
+        }
         EXPECT_EQ(grids, index.bandStart(band + 1) - index.bandStart(band)) << line;
         ++summaries;
     }
     EXPECT_EQ(summaries, index.coveredBands());
+    const std::map<int, std::uint64_t> known = {{1, 5472170387}, {2, 548449}, {3, 7336}, {4, 2826},
+                                                {6, 1257},       {8, 29},     {9, 42},   {12, 92},
+                                                {18, 85},        {27, 2},     {36, 15},  {54, 11},
+                                                {72, 2},         {108, 3},    {162, 1},  {648, 1}};
+    EXPECT_EQ(bySymmetries, known);
 
     std::mt19937_64 random(3);
     for (int sample = 0; sample < kRandomClasses / 3 + 1; ++sample) {

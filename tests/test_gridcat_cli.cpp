@@ -248,30 +248,49 @@ TEST(GridcatCatalogue, IndexLinesOfTheLastBands) {
     }
 }
 
-TEST(GridcatCatalogue, RangesBeyondTheIndexAreRefused) {
+TEST(GridcatCatalogue, TheWholeCatalogueIsReached) {
     const CatalogueIndex& index = compiledIndex();
-    if (index.coveredBands() == kCanonicalBandCount) GTEST_SKIP() << "the index covers everything";
-    const std::string beyond = std::to_string(index.coveredGrids());
-    const ProgramResult result = gridcat("list " + beyond + " 1");
-    EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_NE(result.output.find("the catalogue index compiled in covers indices 0 .."),
-              std::string::npos)
-        << result.output;
-    // A grid of a band the index does not reach: its line gets "-" for
-    // the index, and the run ends with status 1.
-    std::string late;
-    const int band = kCanonicalBandCount - 100;
-    ASSERT_GE(band, index.coveredBands());
-    const std::vector<std::string> rows = fourthRows(band);
-    for (std::size_t unit = 0; late.empty() && unit < rows.size(); ++unit)
-        walkCatalogueUnit(band, rows[unit], [&](const char* grid, int) {
-            late.assign(grid, 81);
-            return false;
-        });
-    ASSERT_FALSE(late.empty());
-    const ProgramResult canon = runProgram(binaryPath("gridcat") + " canon -index", late + "\n");
-    EXPECT_EQ(canon.output, late + " 1 -\n");
-    EXPECT_EQ(canon.exitStatus, 1);
+    ASSERT_EQ(index.coveredGrids(), 5472730538u);
+    // The last grid, band 415's only one, and the first of a late band.
+    const CatalogueIndex::Position end = index.locate(5472730537);
+    ASSERT_EQ(end.band, 415);
+    std::string last;
+    walkCatalogueUnit(415, fourthRows(415)[end.unit], [&](const char* grid, int) {
+        last.assign(grid, 81);
+        return true;
+    });
+    EXPECT_EQ(gridcat("list 5472730537 1").output, last + "\n");
+    EXPECT_EQ(gridcat("count 5472730537 1").output, "automorphisms grids\n72 1\ntotal 1\n");
+    const std::uint64_t start = index.bandStart(390);
+    const std::vector<std::string> late =
+        linesOf(gridcat("list " + std::to_string(start) + " 1").output);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].substr(0, 27), canonicalBandText(390));
+    EXPECT_EQ(gridcat("canon -index", last + "\n" + late[0] + "\n").output,
+              last + " 72 5472730537\n" + late[0] + " " +
+                  std::to_string(canonicalForm(late[0]).automorphismCount) + " " +
+                  std::to_string(start) + "\n");
+    for (const char* range : {"list 5472730538 1", "list 5472730537 2", "count 5472730530 9"}) {
+        const ProgramResult beyond = gridcat(range);
+        EXPECT_EQ(beyond.exitStatus, 1) << range;
+        EXPECT_EQ(beyond.output,
+                  "gridcat: the catalogue has 5472730538 grids, indices 0 .. 5472730537\n")
+            << range;
+    }
+
+    // Every grid has an index now: random grids, and the grid listed at
+    // each one's index is its canonical form.
+    const std::string drawn = gridcat("random " + std::to_string(kRoundTrips) + " -seed 31").output;
+    const std::vector<std::string> answers = linesOf(gridcat("canon -index", drawn).output);
+    ASSERT_EQ(answers.size(), static_cast<std::size_t>(kRoundTrips));
+    for (const std::string& answer : answers) {
+        std::istringstream fields(answer);
+        std::string form;
+        int automorphisms = 0;
+        std::uint64_t at = 0;
+        ASSERT_TRUE(fields >> form >> automorphisms >> at) << answer;
+        EXPECT_EQ(gridcat("list " + std::to_string(at) + " 1").output, form + "\n");
+    }
 }
 
 } // namespace

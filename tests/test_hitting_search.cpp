@@ -115,13 +115,15 @@ void everySubset(const std::vector<int>& open, std::size_t from, int size, CellS
         everySubset(open, i + 1, size - 1, clues | CellSet::single(open[i]), system, out);
 }
 
+// tailClues < 0 keeps the engine's default.
 void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const System& system,
-                   int threads) {
+                   int threads, int tailClues = -1) {
     fillUnavoidables(unavoidables, kExampleGrid, system.disjoint, system.additional);
     HittingSearchOptions options;
     options.clueTarget = system.clueTarget;
     options.solvePercent = 0; // candidates are only counted
     options.threads = threads;
+    if (tailClues >= 0) options.tailClues = tailClues;
     ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
     search.setDegreeSets(system.degrees);
 }
@@ -132,16 +134,19 @@ class HittingSearchTwin : public testing::Test {
 
 } // namespace
 
+// Each system is searched on part masks below the tail's clue count (the
+// default) and on lists of live parts throughout (tailClues 0).
 TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
     std::mt19937 random(20261222);
     int nonEmpty = 0;
-    for (int round = 0; round < 400; ++round) {
-        const bool withDegrees = round % 2 == 1;
+    for (int round = 0; round < 800; ++round) {
+        const int tailClues = round % 2 == 0 ? -1 : 0;
+        const bool withDegrees = round % 4 >= 2;
         const System system =
             randomSystem(random, 12 + static_cast<int>(random() % 7), withDegrees);
         GridUnavoidables unavoidables;
         HittingSearch search;
-        prepareSearch(search, unavoidables, system, 1);
+        prepareSearch(search, unavoidables, system, 1, tailClues);
         std::map<Candidate, int> made;
         search.setCandidateObserver([&](const CellSet& clues) { ++made[{clues.low, clues.high}]; });
 
@@ -149,7 +154,7 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
         CellSet clues, live;
         for (int position : system.universe)
             live.add(position);
-        if (round % 4 >= 2) clues.add(system.universe[random() % system.universe.size()]);
+        if (round % 8 >= 4) clues.add(system.universe[random() % system.universe.size()]);
         NoEvents events;
         ASSERT_TRUE(search.searchFrom(clues, live, events));
 
@@ -170,7 +175,74 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
         nonEmpty += !expected.empty();
     }
     // The systems are not all trivially empty or trivially full.
-    EXPECT_GT(nonEmpty, 100);
+    EXPECT_GT(nonEmpty, 200);
+}
+
+// Systems of up to 250 sets, so that the part masks of the tail use every
+// word, against the lists and the brute force.
+TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
+    std::mt19937 random(81);
+    int nonEmpty = 0;
+    for (int round = 0; round < 24; ++round) {
+        System system = randomSystem(random, 16 + static_cast<int>(random() % 3), false);
+        std::vector<bool> none(81, false);
+        const int extra = 50 + static_cast<int>(random() % 190);
+        for (int i = 0; i < extra; ++i)
+            system.additional.push_back(
+                drawCells(random, system.universe, 3 + static_cast<int>(random() % 5), none));
+        system.clueTarget = 6 + static_cast<int>(random() % 3);
+        std::vector<CellSet> sets;
+        for (const CellList& cells : system.disjoint)
+            sets.push_back(bitsOf(cells));
+        for (const CellList& cells : system.additional)
+            sets.push_back(bitsOf(cells));
+
+        std::set<Candidate> expected;
+        std::vector<int> choice(static_cast<std::size_t>(system.clueTarget));
+        const int universe = static_cast<int>(system.universe.size());
+        // Every clueTarget-subset of the universe, by its index vector.
+        for (int i = 0; i < system.clueTarget; ++i)
+            choice[static_cast<std::size_t>(i)] = i;
+        for (;;) {
+            CellSet clues;
+            for (int index : choice)
+                clues.add(system.universe[static_cast<std::size_t>(index)]);
+            if (std::all_of(sets.begin(), sets.end(),
+                            [&](const CellSet& set) { return set.meets(clues); }))
+                expected.insert({clues.low, clues.high});
+            int i = system.clueTarget - 1;
+            while (i >= 0 &&
+                   choice[static_cast<std::size_t>(i)] == universe - system.clueTarget + i)
+                --i;
+            if (i < 0) break;
+            ++choice[static_cast<std::size_t>(i)];
+            for (int j = i + 1; j < system.clueTarget; ++j)
+                choice[static_cast<std::size_t>(j)] = choice[static_cast<std::size_t>(j - 1)] + 1;
+        }
+        nonEmpty += !expected.empty();
+
+        for (int tailClues : {-1, 0}) {
+            GridUnavoidables unavoidables;
+            HittingSearch search;
+            prepareSearch(search, unavoidables, system, 1, tailClues);
+            std::map<Candidate, int> made;
+            search.setCandidateObserver([&](const CellSet& clues) {
+                ++made[{clues.low, clues.high}];
+            });
+            CellSet live;
+            for (int position : system.universe)
+                live.add(position);
+            NoEvents events;
+            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
+            std::set<Candidate> got;
+            for (const auto& [candidate, times] : made) {
+                EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
+                got.insert(candidate);
+            }
+            EXPECT_EQ(got, expected) << "round " << round << ", tail " << tailClues;
+        }
+    }
+    EXPECT_GT(nonEmpty, 5);
 }
 
 TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {

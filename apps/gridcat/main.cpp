@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr std::uint64_t kCatalogueSize = 5472730538ULL;
-
 using SymmetryCounts = std::map<int, std::uint64_t>; // automorphism count -> grids
 
 bool loadIndex(CatalogueIndex& index) {

@@ -8,8 +8,9 @@ from conftest import EXAMPLE_GRID, GRID17, run
 
 def test_catalogue_grids_are_gridcat_list():
     covered = gridsweeper.catalogue_covered()
-    assert 0 < covered <= gridsweeper.CATALOGUE_SIZE == 5472730538
-    for start, count in [(0, 5), (12345, 3), (covered - 2, 2)]:
+    assert covered == gridsweeper.CATALOGUE_SIZE == 5472730538
+    # The start, a place in the middle, and the last two grids.
+    for start, count in [(0, 5), (12345, 3), (3000000000, 2), (covered - 2, 2)]:
         listed = run("gridcat", "list", start, count).stdout.split()
         assert gridsweeper.catalogue(start, count) == listed
         assert gridsweeper.catalogue(start) == listed[0]
@@ -20,16 +21,15 @@ def test_canonical_forms_and_indices_are_gridcat_canon():
     grids = run("gridcat", "random", 30, "-seed", 18).stdout.split()
     assert grids == gridsweeper.random_grids(30, seed=18)
     grids += gridsweeper.catalogue(1000, 5) + [EXAMPLE_GRID, GRID17]
-    result = run("gridcat", "canon", "-index", stdin="".join(g + "\n" for g in grids), check=False)
-    for grid, line in zip(grids, result.stdout.splitlines()):
+    result = run("gridcat", "canon", "-index", stdin="".join(g + "\n" for g in grids))
+    lines = result.stdout.splitlines()
+    assert len(lines) == len(grids)
+    # Every grid has an index.
+    for grid, line in zip(grids, lines):
         form, automorphisms, index = line.split()
         assert gridsweeper.canonical(grid) == (form, int(automorphisms))
-        if index == "-":
-            with pytest.raises(ValueError, match="covers indices 0 .. "):
-                gridsweeper.catalogue_index(grid)
-        else:
-            assert gridsweeper.catalogue_index(grid) == int(index)
-            assert gridsweeper.catalogue(int(index)) == form
+        assert gridsweeper.catalogue_index(grid) == int(index)
+        assert gridsweeper.catalogue(int(index)) == form
 
 
 def test_random_grids_are_valid_and_differ_by_seed():
@@ -44,7 +44,8 @@ def test_random_grids_are_valid_and_differ_by_seed():
     "call, error",
     [
         (lambda: gridsweeper.catalogue(-1), "not negative"),
-        (lambda: gridsweeper.catalogue(gridsweeper.catalogue_covered()), "covers indices 0 .. "),
+        (lambda: gridsweeper.catalogue(5472730538), "the catalogue has 5472730538 grids"),
+        (lambda: gridsweeper.catalogue(5472730537, 2), "the catalogue has 5472730538 grids"),
         (lambda: gridsweeper.random_grids(-1), "must not be negative"),
     ],
 )
