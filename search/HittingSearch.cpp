@@ -511,15 +511,21 @@ class alignas(64) HittingSearch::Worker {
                 node.counts.decrement(tailHolders_[dying.takeLowest()] & node.unhit);
             if (!node.counts.equal(0, node.unhit).empty()) return;
         }
-        CellSet branch = tailCells_[branchPart] & node.live;
-        while (!branch.empty()) {
-            const int cell = branch.takeLowest();
+        // The node's loop state, where a hand-out finds it.
+        node.branch = tailCells_[branchPart] & node.live;
+        node.siblingLive = node.live;
+        node.memberCount = tight ? memberCount : 0;
+        while (!node.branch.empty()) {
+            if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
+            if (node.branch.empty()) break;
             // A set learned below may leave a part without live cells.
             if (!node.counts.equal(0, node.unhit).empty()) return;
+            const int cell = node.branch.takeLowest();
+            node.siblingLive.remove(cell);
             TailFrame& child = tailFrames_[left - 1];
             child.clues = node.clues | CellSet::single(cell);
             child.unhit = node.unhit - tailHolders_[cell];
-            child.live = node.live - CellSet::single(cell);
+            child.live = node.siblingLive;
             child.counts = node.counts;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
@@ -691,7 +697,8 @@ class alignas(64) HittingSearch::Worker {
     // Gives the unsearched children of the shallowest open node to the
     // workers that wait; that node then ends after its current child. While
     // workers still wait, the next steps give the next open node, deeper.
-    void handOut(int depth) {
+    // False when no open node from baseDepth_ to `depth` has any to give.
+    bool handOut(int depth) {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
@@ -708,6 +715,41 @@ class alignas(64) HittingSearch::Worker {
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
+            owner_.acceptPieces(pieces_, count, branch_);
+            return true;
+        }
+        return false;
+    }
+
+    // The same from inside the tail: the list nodes above its root first,
+    // then the tail's open nodes from the root down to the one with `left`
+    // clues left. A piece is a child's clues and live cells, as a list node
+    // hands out; its worker builds the tail's state from them again.
+    void handOutInTail(int left) {
+        if (handOut(tailDepth_ - 1)) return;
+        for (int l = clueTarget_ - tailDepth_; l >= left && l >= kFewestCluesToHandOut; --l) {
+            TailFrame& open = tailFrames_[l];
+            if (open.branch.empty()) continue;
+            const CellSet* members = tailMembers_[l];
+            int count = 0;
+            CellSet live = open.siblingLive;
+            while (!open.branch.empty()) {
+                const int cell = open.branch.takeLowest();
+                live.remove(cell);
+                CellSet member;
+                for (int m = 0; m < open.memberCount; ++m)
+                    if (members[m].contains(cell)) {
+                        member = members[m];
+                        break;
+                    }
+                WorkItem& piece = pieces_[count++];
+                piece.clues = open.clues | CellSet::single(cell);
+                piece.live = live - member;
+                piece.branch = branch_;
+            }
+            ++activity_.handOuts;
+            activity_.piecesGiven += count;
+            activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (l - 1);
             owner_.acceptPieces(pieces_, count, branch_);
             return;
         }
@@ -733,25 +775,31 @@ class alignas(64) HittingSearch::Worker {
     std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
-    int tailClues_ = 0;    // clues left at which the tail takes over
-    int tailDepth_ = 0;    // depth of the tail's root
-    int tailRootLeft_ = 0; // clues left at the tail's root
-    int tailOpen_ = -1;    // clues left of the deepest open tail frame, or -1
-    int tailParts_ = 0;    // parts of the tail, learned ones included
-    CellSet tailRootLive_; // live cells of the tail's root
-    // One node of the tail: its clues, live cells, unhit parts and their
-    // live counts.
+    int tailClues_ = 0;                 // clues left at which the tail takes over
+    int tailDepth_ = 0;                 // depth of the tail's root
+    int tailRootLeft_ = 0;              // clues left at the tail's root
+    int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
+    int tailParts_ = 0;                 // parts of the tail, learned ones included
+    CellSet tailRootLive_;              // live cells of the tail's root
+    CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
+    CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
+    PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
+    PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
+    // An open node of the tail, by clues left: its clues, its live cells
+    // (the child being searched keeps its clue there until it is done), its
+    // unhit parts and their live counts, its branching cells not yet searched
+    // and the live cells of its next child; when its family is tight,
+    // memberCount need-one members in tailMembers_ of its row.
     struct TailFrame {
         CellSet clues;
         CellSet live;
         PartMask unhit;
         TailCounts counts;
+        CellSet branch;
+        CellSet siblingLive;
+        int memberCount = 0;
     };
-    TailFrame tailFrames_[kMostTailClues + 1]; // per clues left: the open tail nodes
-    CellSet tailCells_[kMostTailParts];        // per part of the tail: its live cells at the root
-    CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
-    PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
-    PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
+    TailFrame tailFrames_[kMostTailClues + 1];
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched

@@ -39,8 +39,9 @@
 // same way. With several threads the branches go to workers from a shared
 // queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
-// least four clues to place (the next open node down while workers still
-// wait), and takes the queued piece with the fewest clues first. The
+// least four clues to place, in the lists or in the tail (the next open
+// node down while workers still wait), and takes the queued piece with the
+// fewest clues first. The
 // outcome records per worker where its time went (SearchOutcome::activity).
 #pragma once
 

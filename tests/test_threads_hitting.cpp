@@ -79,16 +79,21 @@ void expectPiecesAccounted(const Searched& searched, std::int64_t branches, int 
 } // namespace
 
 TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
-    // The example grid's minimal sets, every clue below the progress depth
+    // The example grid's smallest minimal sets (200 beside the disjoint
+    // ones, so that the tail can hold a branch's unhit sets), every clue
+    // below the progress depth
     // fixed (one branch) or all but the last (a branch per cell of the next
-    // disjoint set), counted without the counter.
+    // disjoint set), counted without the counter. One worker on lists alone
+    // is the reference; the many search on lists, with the usual tail (its
+    // nodes with at most ten clues left), and with the whole branch in the
+    // tail, whose open nodes must hand out work as the lists' do.
     std::string grid;
     std::vector<CellList> disjoint, additional;
-    splitDisjoint(goldenSets(0, grid), 1 << 30, disjoint, additional);
+    splitDisjoint(goldenSets(0, grid), 200, disjoint, additional);
     GridUnavoidables unavoidables;
     fillUnavoidables(unavoidables, grid, disjoint, additional);
     HittingSearchOptions options;
-    options.clueTarget = static_cast<int>(disjoint.size()) + 7;
+    options.clueTarget = static_cast<int>(disjoint.size()) + 6;
     options.solvePercent = 0;
     HittingSearch probe;
     ASSERT_TRUE(probe.prepare(unavoidables, options));
@@ -99,16 +104,20 @@ TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
         SCOPED_TRACE(std::to_string(fixed) + " first clues fixed");
         const std::vector<int> positions(static_cast<std::size_t>(fixed), 0);
         const std::int64_t branches = probe.branchCount(fixed);
-        const Searched one = searchOn(unavoidables, options, 1, positions);
+        HittingSearchOptions lists = options;
+        lists.tailClues = 0;
+        const Searched one = searchOn(unavoidables, lists, 1, positions);
         ASSERT_TRUE(one.outcome.consistent);
         ASSERT_GT(one.made.size(), 100u);
         for (const auto& [candidate, times] : one.made)
             ASSERT_EQ(times, 1);
         expectPiecesAccounted(one, branches, 1);
 
-        for (const int threads : {3, 16}) {
-            SCOPED_TRACE(std::to_string(threads) + " threads");
-            const Searched many = searchOn(unavoidables, options, threads, positions);
+        for (const auto& [tailClues, threads] : {std::pair{0, 16}, {10, 3}, {10, 16}, {12, 16}}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, tail " + std::to_string(tailClues));
+            HittingSearchOptions tail = options;
+            tail.tailClues = tailClues;
+            const Searched many = searchOn(unavoidables, tail, threads, positions);
             ASSERT_TRUE(many.outcome.consistent);
             EXPECT_TRUE(many.made == one.made); // the same candidates, each once
             EXPECT_EQ(many.outcome.totals.candidates, one.outcome.totals.candidates);
