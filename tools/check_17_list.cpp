@@ -7,12 +7,24 @@
 //
 //   check_17_list <puzzles17.txt> <puzzles17-solutions.txt> [-grids <k>]
 //                 [-skip <s>] [-threads <t>]
+//   check_17_list <puzzles17.txt> <puzzles17-solutions.txt> -sample <k>
+//                 [-seed <s>]
+//   check_17_list <puzzles17.txt> <puzzles17-solutions.txt> -results <file>
 //
 // Searches k grids in order of the number of puzzles of the list they carry,
 // most first, after skipping s of them (default k = 5, s = 0: the grid that
 // carries the most puzzles and the four next). For each grid it prints the puzzles listed and
 // found, the processor and wall time, nodes, candidates and counter calls, and whether the two sets
 // of puzzles agree. Exit status 0 when every grid agrees.
+//
+// -sample prints k grids for a batch, one per class of the list's grids
+// (each in its canonical form), the classes drawn at random without
+// repetition by a generator seeded with s (default 1). -results checks the
+// records of such a batch (`sweeper64 <grids> 17 -each`, any grids of any
+// orientation): each grid's puzzles must be exactly the list's puzzles of
+// its class carried onto it, and a grid of no class of the list must have
+// none. It prints the grids that disagree, the totals and the processor
+// seconds per grid; exit status 0 when every record agrees.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,11 +32,13 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/GridSymmetry.h"
+#include "search/GridResult.h"
 #include "search/HittingSearch.h"
 #include "unavoidables/DisjointSets.h"
 #include "unavoidables/GridUnavoidables.h"
@@ -65,18 +79,128 @@ bool prepareSets(const std::string& grid, GridUnavoidables& unavoidables) {
                                1 << 30);
 }
 
+// The list's puzzles of a grid: each listed puzzle of its class carried
+// from its own solution onto the grid, then through every automorphism of
+// the grid (the search finds every orientation of a puzzle).
+std::set<std::string> listedPuzzlesOf(const std::string& grid, const std::vector<int>& members,
+                                      const std::vector<std::string>& puzzles,
+                                      const std::vector<CanonicalGrid>& canonical,
+                                      const GridSymmetry& toGrid) {
+    const std::vector<GridSymmetry> automorphismsOfGrid = automorphisms(grid);
+    std::set<std::string> expected;
+    for (int index : members) {
+        const std::size_t i = static_cast<std::size_t>(index);
+        const GridSymmetry carry = compose(toGrid, canonical[i].toCanonical);
+        const std::string onGrid = applySymmetry(carry, puzzles[i]);
+        for (const GridSymmetry& automorphism : automorphismsOfGrid)
+            expected.insert(applySymmetry(automorphism, onGrid));
+    }
+    return expected;
+}
+
+// Checks every record of a results file against the list; prints the
+// grids that disagree and the totals.
+int checkResults(const std::string& path, const std::vector<std::string>& puzzles,
+                 const std::map<std::string, std::vector<int>>& byGrid,
+                 const std::vector<CanonicalGrid>& canonical) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "check_17_list: cannot read %s\n", path.c_str());
+        return 2;
+    }
+    int records = 0, skippedLines = 0, agreeing = 0, withPuzzles = 0;
+    std::int64_t listedTotal = 0, foundTotal = 0;
+    std::vector<double> cpu;
+    std::set<std::int64_t> lines;
+    bool ok = true;
+    for (std::string text; std::getline(in, text);) {
+        const Result<GridResult> parsed = parseResultLine(text);
+        if (!parsed) {
+            std::printf("record %d is not a result record: %s\n", records + 1,
+                        parsed.message().c_str());
+            ok = false;
+            continue;
+        }
+        const GridResult& record = parsed.value();
+        ++records;
+        if (!lines.insert(record.line).second) {
+            std::printf("line %lld has two records\n", static_cast<long long>(record.line));
+            ok = false;
+        }
+        if (record.wasSkipped()) {
+            ++skippedLines;
+            continue;
+        }
+        if (record.key.clueTarget != 17 || record.key.solvePercent != 100) {
+            std::printf("line %lld: not a full 17-clue search\n",
+                        static_cast<long long>(record.line));
+            ok = false;
+            continue;
+        }
+        const CanonicalGrid own = canonicalForm(record.grid);
+        const auto members = byGrid.find(own.form);
+        const std::set<std::string> expected =
+            members == byGrid.end() ? std::set<std::string>{}
+                                    : listedPuzzlesOf(record.grid, members->second, puzzles,
+                                                      canonical, inverse(own.toCanonical));
+        const std::set<std::string> found(record.puzzles.begin(), record.puzzles.end());
+        listedTotal += static_cast<std::int64_t>(expected.size());
+        foundTotal += static_cast<std::int64_t>(found.size());
+        withPuzzles += found.empty() ? 0 : 1;
+        cpu.push_back(record.cpuSeconds);
+        if (found == expected) {
+            ++agreeing;
+            continue;
+        }
+        ok = false;
+        std::printf("line %lld, grid %s: %zu listed, %zu found\n",
+                    static_cast<long long>(record.line), record.grid.c_str(), expected.size(),
+                    found.size());
+        for (const std::string& p : expected)
+            if (!found.count(p)) std::printf("       missing %s\n", p.c_str());
+        for (const std::string& p : found)
+            if (!expected.count(p)) std::printf("       not listed %s\n", p.c_str());
+    }
+    const int searched = records - skippedLines;
+    std::printf("%d records (%d lines skipped): %d of %d grids agree with the list; "
+                "%lld puzzles listed, %lld found, %d grids with puzzles\n",
+                records, skippedLines, agreeing, searched, static_cast<long long>(listedTotal),
+                static_cast<long long>(foundTotal), withPuzzles);
+    if (!cpu.empty()) {
+        std::sort(cpu.begin(), cpu.end());
+        double sum = 0;
+        for (double c : cpu)
+            sum += c;
+        const std::size_t m = cpu.size();
+        const double median = m % 2 ? cpu[m / 2] : (cpu[m / 2 - 1] + cpu[m / 2]) / 2;
+        std::printf("processor seconds per grid: mean %.1f, median %.1f, fastest %.1f, "
+                    "slowest %.1f, total %.0f\n",
+                    sum / static_cast<double>(m), median, cpu.front(), cpu.back(), sum);
+    }
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: check_17_list <puzzles17.txt> <puzzles17-solutions.txt> "
-                             "[-grids <k>] [-skip <s>] [-threads <t>]\n");
+                             "[-grids <k>] [-skip <s>] [-threads <t>] | -sample <k> [-seed <s>] | "
+                             "-results <file>\n");
         return 2;
     }
-    int gridCount = 5, skip = 0, threads = 1;
+    int gridCount = 5, skip = 0, threads = 1, sample = 0;
+    unsigned long long seed = 1;
+    std::string resultsPath;
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "-grids")
+        if (option == "-sample")
+            sample = std::atoi(argv[i + 1]);
+        else if (option == "-seed")
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (option == "-results")
+            resultsPath = argv[i + 1];
+        else if (option == "-grids")
             gridCount = std::atoi(argv[i + 1]);
         else if (option == "-skip")
             skip = std::atoi(argv[i + 1]);
@@ -96,6 +220,18 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < puzzles.size(); ++i) {
         canonical[i] = canonicalForm(solutions[i]);
         byGrid[canonical[i].form].push_back(static_cast<int>(i));
+    }
+    if (!resultsPath.empty()) return checkResults(resultsPath, puzzles, byGrid, canonical);
+    if (sample > 0) {
+        std::vector<std::string> forms;
+        for (const auto& entry : byGrid)
+            forms.push_back(entry.first);
+        std::mt19937_64 random(seed);
+        std::shuffle(forms.begin(), forms.end(), random);
+        forms.resize(std::min(forms.size(), static_cast<std::size_t>(sample)));
+        for (const std::string& form : forms)
+            std::printf("%s\n", form.c_str());
+        return 0;
     }
     std::vector<std::pair<int, std::string>> order;
     for (const auto& [form, members] : byGrid)
@@ -121,16 +257,9 @@ int main(int argc, char** argv) {
         const std::string grid = solutions[static_cast<std::size_t>(members[0])];
         const GridSymmetry toGrid =
             inverse(canonical[static_cast<std::size_t>(members[0])].toCanonical);
-        const std::vector<GridSymmetry> automorphismsOfGrid = automorphisms(grid);
-        std::set<std::string> expected;
-        for (int index : members) {
-            const std::size_t i = static_cast<std::size_t>(index);
-            // Its own grid to the canonical form, then to the searched grid.
-            const GridSymmetry carry = compose(toGrid, canonical[i].toCanonical);
-            const std::string onGrid = applySymmetry(carry, puzzles[i]);
-            for (const GridSymmetry& automorphism : automorphismsOfGrid)
-                expected.insert(applySymmetry(automorphism, onGrid));
-        }
+        const std::size_t automorphismCount = automorphisms(grid).size();
+        const std::set<std::string> expected =
+            listedPuzzlesOf(grid, members, puzzles, canonical, toGrid);
 
         GridUnavoidables unavoidables;
         if (!prepareSets(grid, unavoidables)) {
@@ -161,7 +290,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>(outcome.totals.candidates),
                     static_cast<long long>(outcome.totals.counterCalls), agree ? "yes" : "NO");
         std::printf("       grid %s (%d listed puzzles, %zu automorphisms)\n", grid.c_str(),
-                    static_cast<int>(members.size()), automorphismsOfGrid.size());
+                    static_cast<int>(members.size()), automorphismCount);
         if (!agree) {
             for (const std::string& p : expected)
                 if (!events.found.count(p)) std::printf("       missing %s\n", p.c_str());
