@@ -44,4 +44,6 @@ std::int64_t monotonicTicks() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-std::int64_t monotonicFrequency() { return 1000000000LL; }
+std::int64_t monotonicFrequency() {
+    return 1000000000LL;
+}

@@ -219,6 +219,7 @@ class alignas(64) HittingSearch::Worker {
         if (depth > clueTarget_) return;
         branch_ = item.branch;
         baseDepth_ = depth;
+        tailOpen_ = -1; // a search that threw may have left the tail open
         Frame& frame = frames_[depth];
         frame.clues = item.clues;
         frame.live = item.live - item.clues;
@@ -416,46 +417,58 @@ class alignas(64) HittingSearch::Worker {
         CellSet cells = frame.live;
         while (!cells.empty())
             tailHolders_[cells.takeLowest()] = PartMask{};
-        PartMask unhit;
-        TailCounts counts;
+        const int left = clueTarget_ - depth;
+        TailFrame& root = tailFrames_[left];
+        root.clues = frame.clues;
+        root.live = frame.live;
+        root.unhit = PartMask{};
+        root.counts = TailCounts{};
         for (int i = 0; i < partCount; ++i) {
             tailCells_[i] = sorted[i].live;
             CellSet holding = sorted[i].live;
             while (!holding.empty())
                 tailHolders_[holding.takeLowest()].add(i);
-            unhit.add(i);
-            counts.set(i, sorted[i].count);
+            root.unhit.add(i);
+            root.counts.set(i, sorted[i].count);
         }
         tailDepth_ = depth;
-        tailNode(frame.clues, frame.live, unhit, counts, clueTarget_ - depth);
+        tailParts_ = partCount;
+        tailRootLeft_ = left;
+        tailRootLive_ = frame.live;
+        tailNode(left);
+        tailOpen_ = -1;
         return true;
     }
 
-    // A node of the tail: its clues, live cells, unhit parts and their live
-    // counts, and the clues left. The bound is the list nodes': a greedy
-    // family of parts disjoint on live cells, by live count, grown where a
-    // member can give way to two, cuts when it needs more clues than are
-    // left; when it needs exactly that many, cells outside it are dead (and
-    // the family is built again on what is left), and a child's clue kills
-    // the other cells of its member. The greedy family's first member is the
-    // narrowest unhit set, which the node branches on.
-    void tailNode(const CellSet& clues, CellSet live, const PartMask& unhit, TailCounts counts,
-                  int left) {
-        if (unhit.empty()) {
-            tailFree(clues, live, left);
+    // A node of the tail, in tailFrames_[left]: its clues, live cells,
+    // unhit parts and their live counts, with `left` clues left. The bound is
+    // the list nodes': a greedy family of parts disjoint on live cells, by
+    // live count, grown where a member can give way to two, cuts when it
+    // needs more clues than are left; when it needs exactly that many, cells
+    // outside it are dead (and the family is built again on what is left),
+    // and a child's clue kills the other cells of its member. The greedy
+    // family's first member is the narrowest unhit set, which the node
+    // branches on. While a child is searched, the frame's live cells still
+    // hold the child's clue (it dies with the counts when the child is
+    // done), so that a set learned meanwhile gets its count right.
+    void tailNode(int left) {
+        TailFrame& node = tailFrames_[left];
+        tailOpen_ = left;
+        if (node.unhit.empty()) {
+            tailFree(node.clues, node.live, left);
             return;
         }
         if (left == 0) return;
         if (left == 1) {
-            CellSet last = live;
-            PartMask rest = unhit;
+            CellSet last = node.live;
+            PartMask rest = node.unhit;
             while (!rest.empty() && !last.empty())
                 last &= tailCells_[rest.takeLowest()];
-            lastClues(clues, tailDepth_, last);
+            lastClues(node.clues, tailDepth_, last);
             return;
         }
         // A set without live cells cuts.
-        if (!counts.equal(0, unhit).empty()) return;
+        if (!node.counts.equal(0, node.unhit).empty()) return;
         // The family, in the row of this node's clues left: its children
         // use the rows below.
         CellSet* members = tailMembers_[left];
@@ -463,17 +476,17 @@ class alignas(64) HittingSearch::Worker {
         int branchPart = 0;
         bool tight = false;
         for (;;) {
-            PartMask open = unhit;
+            PartMask open = node.unhit;
             memberCount = 0;
             CellSet inFamily;
             for (int k = 1; !open.empty(); ++k) {
-                PartMask candidates = counts.equal(k, open);
+                PartMask candidates = node.counts.equal(k, open);
                 while (!candidates.empty()) {
                     // One disjoint set more than clues left: cut.
                     if (memberCount == left) return;
                     const int part = candidates.lowest();
                     if (memberCount == 0) branchPart = part;
-                    const CellSet cells = tailCells_[part] & live;
+                    const CellSet cells = tailCells_[part] & node.live;
                     members[memberCount++] = cells;
                     inFamily |= cells;
                     const PartMask meeting = partsMeeting(cells);
@@ -482,7 +495,8 @@ class alignas(64) HittingSearch::Worker {
                 }
             }
             // A member may give way to two disjoint sets that meet no other.
-            while (memberCount >= left - 1 && augmentTail(members, memberCount, unhit, live)) {
+            while (memberCount >= left - 1 &&
+                   augmentTail(members, memberCount, node.unhit, node.live)) {
                 if (++memberCount > left) return;
             }
             tight = memberCount == left;
@@ -490,40 +504,64 @@ class alignas(64) HittingSearch::Worker {
             inFamily = CellSet{};
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
-            CellSet dying = live - inFamily;
+            CellSet dying = node.live - inFamily;
             if (dying.empty()) break;
-            live = live - dying;
+            node.live = node.live - dying;
             while (!dying.empty())
-                counts.decrement(tailHolders_[dying.takeLowest()] & unhit);
-            if (!counts.equal(0, unhit).empty()) return;
+                node.counts.decrement(tailHolders_[dying.takeLowest()] & node.unhit);
+            if (!node.counts.equal(0, node.unhit).empty()) return;
         }
         // The node's loop state, where a hand-out finds it.
-        TailFrame& open = tailFrames_[left];
-        open.clues = clues;
-        open.branch = tailCells_[branchPart] & live;
-        open.siblingLive = live;
-        open.memberCount = tight ? memberCount : 0;
-        while (!open.branch.empty()) {
+        node.branch = tailCells_[branchPart] & node.live;
+        node.siblingLive = node.live;
+        node.memberCount = tight ? memberCount : 0;
+        while (!node.branch.empty()) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
-            if (open.branch.empty()) break;
-            const int cell = open.branch.takeLowest();
-            open.siblingLive.remove(cell);
-            const PartMask childUnhit = unhit - tailHolders_[cell];
-            CellSet childLive = open.siblingLive;
-            TailCounts childCounts = counts;
+            if (node.branch.empty()) break;
+            // A set learned below may leave a part without live cells.
+            if (!node.counts.equal(0, node.unhit).empty()) return;
+            const int cell = node.branch.takeLowest();
+            node.siblingLive.remove(cell);
+            TailFrame& child = tailFrames_[left - 1];
+            child.clues = node.clues | CellSet::single(cell);
+            child.unhit = node.unhit - tailHolders_[cell];
+            child.live = node.siblingLive;
+            child.counts = node.counts;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
                     if (members[m].contains(cell)) {
-                        CellSet dying = (members[m] & childLive);
-                        childLive = childLive - dying;
+                        CellSet dying = members[m] & child.live;
+                        child.live = child.live - dying;
                         while (!dying.empty())
-                            childCounts.decrement(tailHolders_[dying.takeLowest()] & childUnhit);
+                            child.counts.decrement(tailHolders_[dying.takeLowest()] & child.unhit);
                         break;
                     }
             countNode();
-            tailNode(clues | CellSet::single(cell), childLive, childUnhit, childCounts, left - 1);
+            tailNode(left - 1);
+            tailOpen_ = left;
             // The cell is dead for the later siblings.
-            counts.decrement(tailHolders_[cell] & unhit);
+            node.live.remove(cell);
+            node.counts.decrement(tailHolders_[cell] & node.unhit);
+        }
+    }
+
+    // A set learned inside the tail joins it as a new part, unhit in every
+    // open frame (the candidate it came from holds their clues and misses
+    // the set), unless the tail is full or the set too large for the counts.
+    void learnIntoTail(const CellSet& learned) {
+        if (tailOpen_ < 0 || tailParts_ == kMostTailParts) return;
+        const CellSet cells = learned & tailRootLive_;
+        if (cells.count() > TailCounts::kMost) return;
+        const int part = tailParts_++;
+        tailCells_[part] = cells;
+        CellSet holding = cells;
+        while (!holding.empty())
+            tailHolders_[holding.takeLowest()].add(part);
+        for (int left = tailRootLeft_; left >= tailOpen_; --left) {
+            TailFrame& frame = tailFrames_[left];
+            if (learned.meets(frame.clues)) break;
+            frame.unhit.add(part);
+            frame.counts.set(part, (cells & frame.live).count());
         }
     }
 
@@ -651,6 +689,7 @@ class alignas(64) HittingSearch::Worker {
             part.count = part.live.count();
             part.set = slot;
         }
+        learnIntoTail(cells);
         lastLearned_ = cells;
         ++totals_.learnedSets;
     }
@@ -738,15 +777,24 @@ class alignas(64) HittingSearch::Worker {
     NodeBound bound_;
     int tailClues_ = 0;                 // clues left at which the tail takes over
     int tailDepth_ = 0;                 // depth of the tail's root
+    int tailRootLeft_ = 0;              // clues left at the tail's root
+    int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
+    int tailParts_ = 0;                 // parts of the tail, learned ones included
+    CellSet tailRootLive_;              // live cells of the tail's root
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
     PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
-    // An open node of the tail, by clues left: its clues, its branching
-    // cells not yet searched and the live cells of its next child; when its
-    // family is tight, memberCount need-one members in tailMembers_ of its row.
+    // An open node of the tail, by clues left: its clues, its live cells
+    // (the child being searched keeps its clue there until it is done), its
+    // unhit parts and their live counts, its branching cells not yet searched
+    // and the live cells of its next child; when its family is tight,
+    // memberCount need-one members in tailMembers_ of its row.
     struct TailFrame {
         CellSet clues;
+        CellSet live;
+        PartMask unhit;
+        TailCounts counts;
         CellSet branch;
         CellSet siblingLive;
         int memberCount = 0;

@@ -32,9 +32,13 @@
 // use. One clue left takes the live cells common to all unhit sets. A
 // candidate with a second completion gives a new unavoidable set (the cells
 // where the two differ), which joins the collection and cuts the rest of the
-// search. Above the progress depth (min(mcn - 1, 6) clues) the search takes
-// one clue from each of the first disjoint sets in turn, so the branches at
-// that depth are those of the classic search: progress, threads, tuples of
+// search. Nodes with at most options.tailClues clues left search their
+// subtree over part masks, the tail (a bit per unhit set of the node, its
+// live counts bit-sliced), with the same bound at a fraction of the cost per
+// node; sets learned there join the tail too. Above the progress depth
+// (min(mcn - 1, 6) clues) the search takes one clue from each of the first
+// disjoint sets in turn, so the branches at that depth are those of the
+// classic search: progress, threads, tuples of
 // the random driver and first-clue branches all count and split them the
 // same way. With several threads the branches go to workers from a shared
 // queue; once it is empty, a waiting worker is handed, at a busy worker's

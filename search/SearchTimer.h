@@ -8,7 +8,7 @@
 #include <string>
 
 class SearchTimer {
-public:
+  public:
     void start();
     void stop();
     void reset() { accumulated_ = 0, running_ = false; }
@@ -16,8 +16,8 @@ public:
     long double seconds() const;
     bool running() const { return running_; }
 
-private:
-    std::int64_t accumulated_ = 0;  // counter ticks
+  private:
+    std::int64_t accumulated_ = 0; // counter ticks
     bool running_ = false;
 };
 

@@ -16,7 +16,7 @@ struct ProbeOptions {
     bool json = false;     // -json: one JSON record per grid on standard output
     std::optional<std::string> externalFileName;
     std::optional<std::string> svgFileName; // -svg: the pictures of the grids go there
-    bool useCacheFile = true; // false when the grids come through a pipe or device
+    bool useCacheFile = true;               // false when the grids come through a pipe or device
 };
 
 // Reads the arguments into `options`, printing every message.
