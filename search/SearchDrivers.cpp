@@ -302,11 +302,17 @@ int SearchDrivers::runSearch(const std::vector<int>& firstCells) {
     if (end != SearchEnd::Complete || !commitOutput(names, firstCells, false))
         return endIncomplete(end, names, firstCells, false);
 
-    SearchFinish report;
-    report.seconds = static_cast<long long>(searchTimer_.seconds());
+    SearchFinish report = finishReport(names);
     report.reportWorkers = reportWorkers_;
     report.workersRan = workersRan_;
     report.fixedCells = firstCells;
+    events_->finished(report);
+    return 0;
+}
+
+SearchFinish SearchDrivers::finishReport(const OutputNames& names) const {
+    SearchFinish report;
+    report.seconds = static_cast<long long>(searchTimer_.seconds());
     report.learn = enumeration_.learn();
     report.learnPruned = enumeration_.learnPrunes();
     report.clueTarget = clueTarget_;
@@ -316,8 +322,7 @@ int SearchDrivers::runSearch(const std::vector<int>& firstCells) {
     report.uniqueFile = names.unique;
     report.pseudoFile = names.pseudo;
     report.summaryFile = names.summary;
-    events_->finished(report);
-    return 0;
+    return report;
 }
 
 int SearchDrivers::runRandomSearch() {
@@ -403,22 +408,12 @@ int SearchDrivers::runRandomSearch() {
     if (end != SearchEnd::Complete || !commitOutput(names, {}, true))
         return endIncomplete(end, names, {}, true);
 
-    SearchFinish report;
+    SearchFinish report = finishReport(names);
     report.random = true;
-    report.seconds = static_cast<long long>(searchTimer_.seconds());
     report.timeUp = timeUp;
     report.randomSeconds = randomSeconds_;
     report.sharePercent =
         static_cast<double>(visited.count()) / static_cast<double>(tupleCount) * 100;
-    report.learn = enumeration_.learn();
-    report.learnPruned = enumeration_.learnPrunes();
-    report.clueTarget = clueTarget_;
-    report.solvePercent = solvePercent_;
-    report.counts = enumeration_.totals().counts;
-    report.withPseudos = config_.pseudos;
-    report.uniqueFile = names.unique;
-    report.pseudoFile = names.pseudo;
-    report.summaryFile = names.summary;
     events_->finished(report);
     return 0;
 }

@@ -141,6 +141,9 @@ class SearchDrivers : private ProgressHook {
     // files closed, the report of an incomplete search. Returns the status, 1.
     int endIncomplete(SearchEnd end, const OutputNames& names, const std::vector<int>& fixedCells,
                       bool random);
+    // The report of a finished search: its time, counts, learning and files;
+    // each driver adds what only it reports.
+    SearchFinish finishReport(const OutputNames& names) const;
     // Refuses a second run, or one on an object that was never set up.
     bool startRun();
 
