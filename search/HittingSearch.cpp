@@ -222,10 +222,13 @@ class alignas(64) HittingSearch::Worker {
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
         // node is open; a learned set that finds a list full is left out.
+        // Nodes hold at most clueTarget clues: the lists of depths 0 to
+        // clueTarget are all a search uses.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
-        lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        sortedLists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellSet{});
+        const std::size_t depths = static_cast<std::size_t>(clueTarget_) + 1;
+        lists_.assign(depths * static_cast<std::size_t>(listCapacity_), LivePart{});
+        sortedLists_.assign(depths * static_cast<std::size_t>(listCapacity_), LivePart{});
+        familyCells_.assign(depths * NodeBound::kMostClues, CellSet{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
@@ -1098,6 +1101,20 @@ std::int64_t HittingSearch::branchCount(int fixedCount) const {
     return count;
 }
 
+std::string HittingSearch::refusal(const std::vector<int>& positions) const {
+    if (positions.size() > disjoint_.size())
+        return std::to_string(positions.size()) + " first clues, but only " +
+               std::to_string(disjoint_.size()) + " disjoint sets";
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::size_t size = disjoint_[i].size();
+        if (positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= size)
+            return "first clue no. " + std::to_string(i + 1) + " is at position " +
+                   std::to_string(positions[i]) + ", outside its set of " + std::to_string(size) +
+                   " cells";
+    }
+    return {};
+}
+
 HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
     return fixedItem(positions.data(), static_cast<int>(positions.size()));
 }
@@ -1340,6 +1357,11 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.consistent = false;
         return outcome_;
     }
+    outcome_.refused = refusal(firstPositions);
+    if (!outcome_.refused.empty()) {
+        outcome_.workersRan = 0;
+        return outcome_;
+    }
     runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
@@ -1350,9 +1372,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     workers_[0]->clearTotals();
 
     events_ = &events;
-    runFixed_.assign(firstPositions.begin(),
-                     firstPositions.begin() +
-                         std::min<std::size_t>(firstPositions.size(), disjoint_.size()));
+    runFixed_ = firstPositions;
     nextBranch_ = 0;
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
@@ -1393,6 +1413,8 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
 }
 
 bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchEvents& events) {
+    outcome_.refused = refusal(firstPositions);
+    if (!outcome_.refused.empty()) return false;
     return searchItem(fixedItem(firstPositions), events);
 }
 
