@@ -44,8 +44,8 @@
 // queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
 // least four clues to place, in the lists or in the tail (the next open
-// node down while workers still wait), and takes the queued piece with the
-// fewest clues first. The
+// node down while workers still wait), with the sets its giver learned that
+// hold there, and takes the queued piece with the fewest clues first. The
 // outcome records per worker where its time went (SearchOutcome::activity).
 #pragma once
 
