@@ -591,11 +591,35 @@ class alignas(64) HittingSearch::Worker {
         node.siblingLive = node.live;
         node.memberCount = tight ? memberCount : 0;
         masks.starved = false;
+        // The children in order of the narrow parts their cells hold, most
+        // first: each cell dies for the later siblings.
+        int order[TailCounts<W>::kMost + 1];
+        int orderCount = 0;
+        {
+            PartMask<W> wide = masks.counts.slice[3];
+            wide |= masks.counts.slice[4];
+            const PartMask<W> narrow = masks.unhit - wide;
+            int weights[TailCounts<W>::kMost + 1];
+            CellSet cells = node.branch;
+            while (!cells.empty()) {
+                const int cell = cells.takeLowest();
+                const int weight = (tail.holders[cell] & narrow).count();
+                int i = orderCount++;
+                for (; i > 0 && weights[i - 1] < weight; --i) {
+                    order[i] = order[i - 1];
+                    weights[i] = weights[i - 1];
+                }
+                order[i] = cell;
+                weights[i] = weight;
+            }
+        }
         TailNodeMasks<W>& child = tail.frames[left - 1];
-        while (!node.branch.empty()) {
+        for (int next = 0; next < orderCount && !node.branch.empty(); ++next) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
-            if (node.branch.empty()) break;
-            const int cell = node.branch.takeLowest();
+            const int cell = order[next];
+            // A hand-out may have given the cell away.
+            if (!node.branch.contains(cell)) continue;
+            node.branch.remove(cell);
             node.siblingLive.remove(cell);
             TailFrame& childFrame = tailFrames_[left - 1];
             childFrame.clues = node.clues | CellSet::single(cell);
@@ -626,20 +650,25 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts with the fewest live
-    // cells, the one whose live cells hold the most unhit parts (the first
-    // on ties). Its cells, once searched, die in the most sets for their
-    // later siblings, which cuts more of them.
+    // cells, the one whose live cells lie in the most unhit parts of fewer
+    // than eight live cells (the first on ties). Its cells, once searched,
+    // die in the most narrow sets for their later siblings, which cuts more
+    // of them.
     template <int W>
     int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> narrowest = counts.fewest(unhit);
         int best = narrowest.takeLowest();
         if (narrowest.empty()) return best;
+        // Parts of eight live cells or more have bit 3 or 4 of their count.
+        PartMask<W> wide = counts.slice[3];
+        wide |= counts.slice[4];
+        const PartMask<W> narrow = unhit - wide;
         const auto weight = [&](int part) {
             CellSet cells = tailCells_[part] & live;
             int total = 0;
             while (!cells.empty())
-                total += (holders[cells.takeLowest()] & unhit).count();
+                total += (holders[cells.takeLowest()] & narrow).count();
             return total;
         };
         int bestWeight = weight(best);
