@@ -216,6 +216,7 @@ class alignas(64) HittingSearch::Worker {
     explicit Worker(HittingSearch& owner)
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
+        carryLearned_ = owner.options_.carryLearned;
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
         sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
@@ -272,6 +273,16 @@ class alignas(64) HittingSearch::Worker {
             list[count].live = sets_[index] & frame.live;
             if (list[count].live.empty()) return;
             list[count].set = index;
+            ++count;
+        }
+        // What the giver of a piece had learned for it: parts of no set of
+        // the collection, cutting as the giver's did.
+        for (int k = 0; k < item.carried && count < listCapacity_; ++k) {
+            if (item.learned[k].meets(frame.clues)) continue;
+            list[count].live = item.learned[k] & frame.live;
+            if (list[count].live.empty()) return;
+            list[count].count = list[count].live.count();
+            list[count].set = -1;
             ++count;
         }
         listCount_[depth] = count;
@@ -480,6 +491,7 @@ class alignas(64) HittingSearch::Worker {
         masks.counts = TailCounts<W>{};
         masks.starved = false;
         for (int i = 0; i < partCount; ++i) {
+            tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
             tailCells_[i] = sorted[i].live;
             CellSet holding = sorted[i].live;
             while (!holding.empty())
@@ -697,6 +709,7 @@ class alignas(64) HittingSearch::Worker {
     template <int W> void learnIntoTailOf(const CellSet& learned, const CellSet& cells) {
         TailMasks<W>& tail = tailMasks<W>();
         const int part = tailParts_++;
+        tailLearned_[part] = true;
         tailCells_[part] = cells;
         CellSet holding = cells;
         while (!holding.empty())
@@ -874,20 +887,25 @@ class alignas(64) HittingSearch::Worker {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
+            // The learned parts of the node's list, the latest first.
+            int carried = 0;
+            if (carryLearned_)
+                for (int i = listCount_[d] - 1; i >= 0 && carried < WorkItem::kMostCarried; --i)
+                    if (childList_[d][i].set < 0 || childList_[d][i].set >= baseSets_)
+                        carried_[carried++] = childList_[d][i].live;
             int count = 0;
             CellSet live = frame.siblingLive;
             while (!frame.branch.empty()) {
                 const int cell = frame.branch.takeLowest();
                 live.remove(cell);
-                WorkItem& piece = pieces_[count++];
+                PieceCells& piece = pieces_[count++];
                 piece.clues = frame.clues | CellSet::single(cell);
                 piece.live = frame.tight ? live - memberHolding(d, cell) : live;
-                piece.branch = branch_;
             }
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
-            owner_.acceptPieces(pieces_, count, branch_);
+            owner_.acceptPieces(pieces_, count, branch_, carried_, carried);
             return true;
         }
         return false;
@@ -903,6 +921,13 @@ class alignas(64) HittingSearch::Worker {
             TailFrame& open = tailFrames_[l];
             if (open.branch.empty()) continue;
             const CellSet* members = tailMembers_[l];
+            // The tail's learned parts that the node's clues miss, the latest
+            // first.
+            int carried = 0;
+            if (carryLearned_)
+                for (int p = tailParts_ - 1; p >= 0 && carried < WorkItem::kMostCarried; --p)
+                    if (tailLearned_[p] && !tailCells_[p].meets(open.clues))
+                        carried_[carried++] = tailCells_[p] & open.live;
             int count = 0;
             CellSet live = open.siblingLive;
             while (!open.branch.empty()) {
@@ -914,15 +939,14 @@ class alignas(64) HittingSearch::Worker {
                         member = members[m];
                         break;
                     }
-                WorkItem& piece = pieces_[count++];
+                PieceCells& piece = pieces_[count++];
                 piece.clues = open.clues | CellSet::single(cell);
                 piece.live = live - member;
-                piece.branch = branch_;
             }
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (l - 1);
-            owner_.acceptPieces(pieces_, count, branch_);
+            owner_.acceptPieces(pieces_, count, branch_, carried_, carried);
             return;
         }
     }
@@ -1010,7 +1034,14 @@ class alignas(64) HittingSearch::Worker {
     SearchTimer solverTimer_;
     SearchTotals totals_;
     WorkerActivity activity_; // of the current run()
-    WorkItem pieces_[81];     // the pieces of a hand-out
+    PieceCells pieces_[81];   // the pieces of a hand-out
+    // The learned sets a hand-out carries, and per part of the tail whether
+    // it is a learned set. A tail part's cells meet the clues of an open
+    // node exactly when its set does: sets learned in the tail miss the
+    // root's clues, and its other clues are cells live at the root.
+    CellSet carried_[WorkItem::kMostCarried];
+    bool tailLearned_[kMostTailParts] = {};
+    bool carryLearned_ = true; // options.carryLearned
 };
 
 HittingSearch::HittingSearch() = default;
@@ -1164,7 +1195,8 @@ void HittingSearch::observe(const CellSet& clues) {
     observer_(clues);
 }
 
-void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t branch) {
+void HittingSearch::acceptPieces(const PieceCells* pieces, int count, std::int64_t branch,
+                                 const CellSet* learned, int learnedCount) {
     if (count <= 0) return;
     const std::lock_guard<std::mutex> lock(queueMutex_);
     auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
@@ -1174,7 +1206,14 @@ void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t
         openPieces_.emplace_back(branch, 1 + count);
     else
         open->second += count;
-    handedOut_.insert(handedOut_.end(), pieces, pieces + count);
+    for (int i = 0; i < count; ++i) {
+        WorkItem& item = handedOut_.emplace_back();
+        item.clues = pieces[i].clues;
+        item.live = pieces[i].live;
+        item.branch = branch;
+        item.carried = learnedCount;
+        std::copy(learned, learned + learnedCount, item.learned);
+    }
     updateHungry();
     if (count == 1)
         queueChanged_.notify_one();
