@@ -593,17 +593,15 @@ class alignas(64) HittingSearch::Worker {
         masks.starved = false;
         // The children in order of the narrow parts their cells hold, most
         // first: each cell dies for the later siblings.
+        // (A branching part of one cell was weighed by no one.)
         int order[TailCounts<W>::kMost + 1];
         int orderCount = 0;
         {
-            PartMask<W> wide = masks.counts.slice[3];
-            wide |= masks.counts.slice[4];
-            const PartMask<W> narrow = masks.unhit - wide;
             int weights[TailCounts<W>::kMost + 1];
             CellSet cells = node.branch;
             while (!cells.empty()) {
                 const int cell = cells.takeLowest();
-                const int weight = (tail.holders[cell] & narrow).count();
+                const int weight = orderCount == 0 && cells.empty() ? 0 : cellWeights_[cell];
                 int i = orderCount++;
                 for (; i > 0 && weights[i - 1] < weight; --i) {
                     order[i] = order[i - 1];
@@ -670,6 +668,17 @@ class alignas(64) HittingSearch::Worker {
         PartMask<W> wide = counts.slice[3];
         wide |= counts.slice[4];
         const PartMask<W> narrow = unhit - wide;
+        // Each cell's narrow parts are counted once, for every candidate
+        // and for the order of the children.
+        CellSet weighed;
+        PartMask<W> each = candidates;
+        while (!each.empty())
+            weighed |= tailCells_[each.takeLowest()];
+        weighed &= live;
+        while (!weighed.empty()) {
+            const int cell = weighed.takeLowest();
+            cellWeights_[cell] = (holders[cell] & narrow).count();
+        }
         int best = -1;
         int bestWeight = 0;
         int bestCount = 1;
@@ -679,7 +688,7 @@ class alignas(64) HittingSearch::Worker {
             const int count = cells.count();
             int weight = 0;
             while (!cells.empty())
-                weight += (holders[cells.takeLowest()] & narrow).count();
+                weight += cellWeights_[cells.takeLowest()];
             // weight / count above the best's, without division.
             if (best < 0 || weight * bestCount > bestWeight * count) {
                 best = part;
@@ -986,6 +995,7 @@ class alignas(64) HittingSearch::Worker {
     int tailCapacity_ = 0;              // parts the tail's masks can hold: 64 per word
     int tailWidth_ = 1;                 // words of the tail's masks
     CellSet tailRootLive_;              // live cells of the tail's root
+    int cellWeights_[128] = {};         // scratch of branchingPart: narrow parts per cell
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
