@@ -649,35 +649,42 @@ class alignas(64) HittingSearch::Worker {
         }
     }
 
-    // The part a node branches on: of the unhit parts with the fewest live
-    // cells, the one whose live cells lie in the most unhit parts of fewer
-    // than eight live cells (the first on ties). Its cells, once searched,
-    // die in the most narrow sets for their later siblings, which cuts more
-    // of them.
+    // The part a node branches on: of the unhit parts in the three lowest
+    // live counts, the one whose live cells lie in the most unhit parts of
+    // fewer than eight live cells for each of its own (the first on ties;
+    // a part of one live cell at once). Its cells, once searched, die in the
+    // most narrow sets for their later siblings, which cuts more of them.
     template <int W>
     int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
         const PartMask<W>* holders = tailMasks<W>().holders;
-        PartMask<W> narrowest = counts.fewest(unhit);
-        int best = narrowest.takeLowest();
-        if (narrowest.empty()) return best;
+        PartMask<W> candidates = counts.fewest(unhit);
+        const int first = candidates.lowest();
+        if ((tailCells_[first] & live).count() == 1) return first;
+        PartMask<W> rest = unhit - candidates;
+        for (int more = 0; more < 2 && !rest.empty(); ++more) {
+            const PartMask<W> next = counts.fewest(rest);
+            candidates |= next;
+            rest = rest - next;
+        }
         // Parts of eight live cells or more have bit 3 or 4 of their count.
         PartMask<W> wide = counts.slice[3];
         wide |= counts.slice[4];
         const PartMask<W> narrow = unhit - wide;
-        const auto weight = [&](int part) {
+        int best = -1;
+        int bestWeight = 0;
+        int bestCount = 1;
+        while (!candidates.empty()) {
+            const int part = candidates.takeLowest();
             CellSet cells = tailCells_[part] & live;
-            int total = 0;
+            const int count = cells.count();
+            int weight = 0;
             while (!cells.empty())
-                total += (holders[cells.takeLowest()] & narrow).count();
-            return total;
-        };
-        int bestWeight = weight(best);
-        while (!narrowest.empty()) {
-            const int part = narrowest.takeLowest();
-            const int partWeight = weight(part);
-            if (partWeight > bestWeight) {
+                weight += (holders[cells.takeLowest()] & narrow).count();
+            // weight / count above the best's, without division.
+            if (best < 0 || weight * bestCount > bestWeight * count) {
                 best = part;
-                bestWeight = partWeight;
+                bestWeight = weight;
+                bestCount = count;
             }
         }
         return best;
