@@ -1433,7 +1433,9 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
     handedOut_.clear();
-    handedOut_.reserve(static_cast<std::size_t>(81 * workerCount));
+    // Pieces are handed out while workers wait for them, so the queue holds
+    // a few per worker as a rule (each about 2 KB with its learned sets).
+    handedOut_.reserve(static_cast<std::size_t>(8 * workerCount + 81));
     openPieces_.clear();
     published_.assign(static_cast<std::size_t>(workerCount), SearchTotals{});
     busy_ = 0;
