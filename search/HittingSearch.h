@@ -130,7 +130,7 @@ struct HittingSearchOptions {
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
     // With degreeSets the lists search every node.
-    int tailClues = 10;
+    int tailClues = 12;
 };
 
 // Where one worker's time went during a run(), and how work moved between
