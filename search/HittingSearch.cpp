@@ -469,6 +469,18 @@ class alignas(64) HittingSearch::Worker {
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
         if (sorted[partCount - 1].count > TailCounts<1>::kMost) return false;
+        // The greedy family by live count, before any mask is built: where it
+        // needs more clues than are left, the tail's family (taken the same
+        // way, then grown) would cut the root too. A branch at the MCN is
+        // mostly such roots, and building their masks cost more than the
+        // classic engine's whole search.
+        const int left = clueTarget_ - depth;
+        CellSet used;
+        for (int i = 0, disjoint = 0; i < partCount; ++i)
+            if (!sorted[i].live.meets(used)) {
+                used |= sorted[i].live;
+                if (++disjoint > left) return true;
+            }
         const int room = partCount + kLearnedTailRoom;
         if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
