@@ -1,18 +1,33 @@
 // The hitting-set search over different collections of sets, side by side
-// in one run: the grid's sets as the preparation finds them, the same with
-// sets found by sampling (unavoidables/SampledSets.h), and, for grids of a
-// file of every minimal set of at most 14 cells, the same with all of those.
+// in one run, one core, each grid's collections one after the other:
 //
 //   bench_collection <grid file> <n | +k> [-first i] [-count k] [-samples s]
-//                    [-pad clues] [-golden file] [-uquick] [-order append|size]
+//                    [-pad clues] [-golden file] [-prepass k] [-keep cells]
+//                    [-shuffle t] [-reversed] [-regions degree] [-uquick]
+//                    [-order append|size]
 //
-// For each grid and collection it prints the sets, the extra sets and the
-// processor time spent finding them, the search's processor time (finding
-// included), nodes, candidates, counter calls and puzzles, and whether the
-// puzzles are those of the first collection; then per collection the mean,
-// median and maximum of the times and the mean of the nodes. Grids are
-// lines i..i+k-1 (0-based) of the file; with -golden the grids are those of
-// the golden file instead.
+//   base      the grid's sets as the preparation finds them (full collection
+//             unless -uquick), the disjoint collection first
+//   sampled   with s sets found by sampling (unavoidables/SampledSets.h),
+//             each sample padded to -pad clues
+//   golden    with every set of the golden file's grid (a file of all
+//             minimal sets of at most 14 cells; the grids are then the
+//             file's grids i..i+k-1)
+//   prepass   with the minimal sets of the candidates of a search at MCN + k
+//   kept      without the additional sets of more than -keep cells
+//   shuffleN  the additional sets in a random order (t orders)
+//   reversed  the additional sets in reverse order
+//   lists     the base on lists only (no tail), the reference of:
+//   regions   the same with the bands, stacks and their pairs as degree sets,
+//             each degree proven up to -regions
+//
+// Extra sets follow the grid's sets (-order size: merged with its
+// additional sets in set order). For each grid and collection it prints the
+// sets, the extra sets, their mean size and the processor time spent finding
+// them, the search's processor time (finding included), nodes, candidates,
+// counter calls and puzzles, and whether the puzzles are those of the base;
+// then per collection the mean, median and maximum of the times and the
+// mean of the nodes.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +36,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,7 +147,8 @@ int main(int argc, char** argv) {
     }
     const bool relative = argv[2][0] == '+';
     const int clueCount = std::atoi(argv[2] + (relative ? 1 : 0));
-    int first = 0, count = 1, prepass = -1, keepCells = 0, regionDegree = 0;
+    int first = 0, count = 1, prepass = -1, keepCells = 0, regionDegree = 0, shuffles = 0;
+    bool reversed = false;
     SampledSetOptions sampling;
     sampling.samples = 0;
     std::string goldenFile;
@@ -156,6 +173,10 @@ int main(int argc, char** argv) {
             prepass = std::atoi(argv[++i]);
         else if (option == "-regions" && hasValue)
             regionDegree = std::atoi(argv[++i]);
+        else if (option == "-shuffle" && hasValue)
+            shuffles = std::atoi(argv[++i]);
+        else if (option == "-reversed")
+            reversed = true;
         else if (option == "-keep" && hasValue)
             keepCells = std::atoi(argv[++i]);
         else if (option == "-uquick")
@@ -187,6 +208,10 @@ int main(int argc, char** argv) {
     if (!goldenFile.empty()) names.push_back("golden");
     if (prepass >= 0) names.push_back("prepass");
     if (keepCells > 0) names.push_back("kept");
+    if (shuffles > 0)
+        for (int k = 1; k <= shuffles; ++k)
+            names.push_back("shuffle" + std::to_string(k));
+    if (reversed) names.push_back("reversed");
     if (regionDegree > 0) {
         names.push_back("lists");
         names.push_back("regions");
@@ -259,6 +284,15 @@ int main(int argc, char** argv) {
                         collection.sets[kept++] = collection.sets[k];
                 collection.sets.resize(static_cast<std::size_t>(kept));
                 collection.setCount = kept;
+            }
+            if (names[v].rfind("shuffle", 0) == 0) {
+                // The additional sets in a random order: ties of the
+                // narrowest set go another way.
+                std::mt19937 random(static_cast<unsigned>(v));
+                std::shuffle(collection.sets.begin() + collection.mcn, collection.sets.end(),
+                             random);
+            } else if (names[v] == "reversed") {
+                std::reverse(collection.sets.begin() + collection.mcn, collection.sets.end());
             }
             double extraCells = 0;
             for (const UnavoidableSet& set : extra)
