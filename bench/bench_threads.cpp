@@ -11,7 +11,8 @@
 // -search adds a case of its own: 81 digits, n, and the cell codes of the
 // first clues as one argument ("" for the full search).
 //
-// Columns: wall and processor seconds of run(); the wall speed-up over the
+// Columns: wall and processor seconds of run(), and the counter's time
+// summed over the workers (solver); the wall speed-up over the
 // first thread count; busy, the workers' share of their time in the run
 // spent in a piece of work, and the rest, waiting: "start" until the first
 // piece (thread start included), "mid" between pieces (the split's
@@ -215,10 +216,10 @@ int main(int argc, char** argv) {
         std::printf("%s: %s; %d sets, mcn %d\n", c->name, c->what, unavoidables.setCount,
                     unavoidables.mcn);
         std::printf(
-            "%7s %5s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %8s %5s %6s\n",
-            "threads", "load", "wall s", "cpu s", "speedup", "per k", "busy", "start", "mid",
-            "tail", "core", "handouts", "pieces", "nodes/pc", "left", "nodes", "calls", "puzz",
-            "split");
+            "%7s %5s %8s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %8s %5s %6s\n",
+            "threads", "load", "wall s", "cpu s", "solver s", "speedup", "per k", "busy", "start",
+            "mid", "tail", "core", "handouts", "pieces", "nodes/pc", "left", "nodes", "calls",
+            "puzz", "split");
         double firstWall = 0, firstBusyCores = 1;
         std::int64_t firstNodes = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
@@ -250,21 +251,22 @@ int main(int argc, char** argv) {
                                                static_cast<double>(firstNodes) /
                                                static_cast<double>(m.outcome.totals.nodes)
                                          : 0;
-                std::printf("%7d %5s %8.3f %8.3f %7.2f %6.2f %5.1f%% %4.1f%% %4.1f%% %4.1f%% %5.2f "
-                            "%8lld %7lld %9.0f %5.1f %11lld %8lld %5lld %6.2f\n",
-                            ran, load.c_str(), m.wall, m.processor, speedup, perThread, 100 * busy,
-                            100 * start, 100 * mid, 100 * tail, core,
-                            static_cast<long long>(sum.handOuts),
-                            static_cast<long long>(sum.piecesGiven),
-                            sum.piecesTaken ? static_cast<double>(sum.nodesTaken) /
-                                                  static_cast<double>(sum.piecesTaken)
-                                            : 0.0,
-                            sum.piecesGiven ? static_cast<double>(sum.cluesLeftGiven) /
-                                                  static_cast<double>(sum.piecesGiven)
-                                            : 0.0,
-                            static_cast<long long>(m.outcome.totals.nodes),
-                            static_cast<long long>(m.outcome.totals.counterCalls),
-                            static_cast<long long>(m.uniques), split);
+                std::printf(
+                    "%7d %5s %8.3f %8.3f %8.3f %7.2f %6.2f %5.1f%% %4.1f%% %4.1f%% %4.1f%% %5.2f "
+                    "%8lld %7lld %9.0f %5.1f %11lld %8lld %5lld %6.2f\n",
+                    ran, load.c_str(), m.wall, m.processor,
+                    static_cast<double>(m.outcome.totals.solverSeconds), speedup, perThread,
+                    100 * busy, 100 * start, 100 * mid, 100 * tail, core,
+                    static_cast<long long>(sum.handOuts), static_cast<long long>(sum.piecesGiven),
+                    sum.piecesTaken
+                        ? static_cast<double>(sum.nodesTaken) / static_cast<double>(sum.piecesTaken)
+                        : 0.0,
+                    sum.piecesGiven ? static_cast<double>(sum.cluesLeftGiven) /
+                                          static_cast<double>(sum.piecesGiven)
+                                    : 0.0,
+                    static_cast<long long>(m.outcome.totals.nodes),
+                    static_cast<long long>(m.outcome.totals.counterCalls),
+                    static_cast<long long>(m.uniques), split);
                 std::fflush(stdout);
             }
         }

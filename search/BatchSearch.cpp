@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/GridLines.h"
+#include "search/StopRequest.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
             if (problems.empty()) ++outcome.gridsAlreadyDone;
             continue;
         }
-        if (stop != nullptr && stop->load()) {
+        if ((stop != nullptr && stop->load()) || StopRequest::requested()) {
             outcome.status = 1;
             outcome.error = "Stopped before line " + std::to_string(lineNumber) +
                             "; run again with the same arguments to go on.";
@@ -101,6 +102,14 @@ BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSett
         // Below the MCN no puzzle exists and there is nothing to search.
         if (settings.key.clueTarget >= result.mcn) {
             GridSearchOutcome found = search.search(grid.c_str(), sets, settings.key.clueTarget);
+            if (found.stopped) {
+                // What it found so far is not the grid's answer: no record.
+                outcome.status = 1;
+                outcome.error = "Stopped during line " + std::to_string(lineNumber) +
+                                ", which is searched again; run again with the same arguments "
+                                "to go on.";
+                return outcome;
+            }
             if (!found.complete) {
                 outcome.status = 1;
                 outcome.error = "Error: the search of line " + std::to_string(lineNumber) +

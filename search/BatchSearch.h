@@ -20,6 +20,7 @@
 // What the search of one grid gives back.
 struct GridSearchOutcome {
     bool complete = true;                   // false: the search failed, see failure
+    bool stopped = false;                   // asked to stop before its end: the rest is partial
     std::string failure;                    // the reason, when not complete
     std::int64_t candidates = 0;            // n-clue candidates generated
     int setCount = 0;                       // sets the search used (0: those it was given)
@@ -78,8 +79,10 @@ struct BatchOutcome {
 };
 
 // Runs the batch over `gridFile` (open, at its start, seekable: it is read
-// twice, first to count the grids). `stop`, when given, is polled between
-// grids. Lines are read and checked as the set tool reads them.
+// twice, first to count the grids). `stop`, when given, and a signal's stop
+// request (StopRequest) are polled between grids; a grid whose search stops
+// part-way gets no record and is searched again by the next run. Lines are
+// read and checked as the set tool reads them.
 BatchOutcome runBatch(std::FILE* gridFile, ResultsFile& results, const BatchSettings& settings,
                       GridSearch& search, BatchEvents& events,
                       const std::atomic<bool>* stop = nullptr);

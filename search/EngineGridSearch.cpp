@@ -3,6 +3,8 @@
 
 #include <climits>
 
+#include "search/StopRequest.h"
+
 namespace {
 
 class KeepPuzzles : public SearchEvents {
@@ -13,6 +15,8 @@ class KeepPuzzles : public SearchEvents {
         (kind == PuzzleKind::Unique ? outcome_.puzzles : outcome_.pseudoPuzzles)
             .emplace_back(puzzle, 81);
     }
+    // SIGINT or SIGTERM: the search ends early and its outcome says so.
+    bool stopRequested() override { return StopRequest::requested(); }
 
   private:
     GridSearchOutcome& outcome_;
@@ -54,6 +58,7 @@ GridSearchOutcome EngineGridSearch::searchPrepared(const GridUnavoidables& unavo
     }
     KeepPuzzles events(outcome);
     const SearchOutcome searched = engine.run({}, events);
+    outcome.stopped = searched.stopped;
     if (!searched.consistent) {
         outcome.complete = false;
         outcome.failure = "a candidate had " + std::to_string(searched.faultyCount) +

@@ -58,14 +58,16 @@ CellSet cellsOfDifference(const std::uint32_t difference[3]) {
     return CellSet::fromWords(difference);
 }
 
-// A set of the parts of a tail root's list, by position: up to 64 * kWords.
-struct PartMask {
-    static constexpr int kWords = 4;
-    std::uint64_t word[kWords] = {};
+// A set of the parts of a tail root's list, by position: up to 64 * W. The
+// tail sizes W to the parts of its root, so that a node's word operations
+// cover the sets it has and no more.
+template <int W> struct PartMask {
+    static constexpr int kWords = W;
+    std::uint64_t word[W] = {};
 
     bool empty() const {
         std::uint64_t any = 0;
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < W; ++w)
             any |= word[w];
         return any == 0;
     }
@@ -85,27 +87,45 @@ struct PartMask {
         word[w] &= word[w] - 1;
         return part;
     }
-    void add(int part) { word[(part >> 6) & (kWords - 1)] |= std::uint64_t{1} << (part & 63); }
+    // The number of parts. The builds target plain x86-64, where
+    // std::popcount is a library call: the words are counted by bit-slicing.
+    int count() const {
+        int total = 0;
+        for (int w = 0; w < W; ++w) {
+            std::uint64_t x = word[w];
+            x = x - ((x >> 1) & 0x5555555555555555ull);
+            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            total += static_cast<int>((x * 0x0101010101010101ull) >> 56);
+        }
+        return total;
+    }
+    void add(int part) {
+        if constexpr (W == 1)
+            word[0] |= std::uint64_t{1} << (part & 63);
+        else
+            word[(part >> 6) % W] |= std::uint64_t{1} << (part & 63);
+    }
     friend PartMask operator&(const PartMask& a, const PartMask& b) {
         PartMask both;
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < W; ++w)
             both.word[w] = a.word[w] & b.word[w];
         return both;
     }
     PartMask& operator|=(const PartMask& other) {
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < W; ++w)
             word[w] |= other.word[w];
         return *this;
     }
     PartMask& operator^=(const PartMask& other) {
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < W; ++w)
             word[w] ^= other.word[w];
         return *this;
     }
     // The parts of a that are not in b.
     friend PartMask operator-(const PartMask& a, const PartMask& b) {
         PartMask rest;
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < W; ++w)
             rest.word[w] = a.word[w] & ~b.word[w];
         return rest;
     }
@@ -114,26 +134,43 @@ struct PartMask {
 // The live counts of the parts of a PartMask, 0..kMost, bit-sliced: bit b of each
 // part's count is its bit in slice[b], so a count drops for a whole mask of
 // parts at once.
-struct TailCounts {
+template <int W> struct TailCounts {
     static constexpr int kBits = 5;
     static constexpr int kMost = (1 << kBits) - 1;
-    PartMask slice[kBits];
+    PartMask<W> slice[kBits];
 
     void set(int part, int count) {
         for (int b = 0; b < kBits; ++b)
             if ((count >> b) & 1) slice[b].add(part);
     }
     // The parts of `within` whose count is `count`.
-    PartMask equal(int count, PartMask within) const {
+    PartMask<W> equal(int count, PartMask<W> within) const {
         for (int b = 0; b < kBits; ++b)
             within = (count >> b) & 1 ? within & slice[b] : within - slice[b];
         return within;
     }
+    // The parts of `within` whose count is zero.
+    PartMask<W> zero(const PartMask<W>& within) const {
+        PartMask<W> any = slice[0];
+        for (int b = 1; b < kBits; ++b)
+            any |= slice[b];
+        return within - any;
+    }
+    // The parts of `within` (not empty) with the lowest count among them:
+    // from the top slice down, the parts with a zero bit win wherever any
+    // part has one.
+    PartMask<W> fewest(PartMask<W> within) const {
+        for (int b = kBits - 1; b >= 0; --b) {
+            const PartMask<W> clear = within - slice[b];
+            if (!clear.empty()) within = clear;
+        }
+        return within;
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
-    void decrement(PartMask parts) {
+    void decrement(PartMask<W> parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
-            const PartMask wasZero = parts - slice[b];
+            const PartMask<W> wasZero = parts - slice[b];
             slice[b] ^= parts;
             parts = wasZero;
         }
@@ -185,10 +222,13 @@ class alignas(64) HittingSearch::Worker {
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
         // node is open; a learned set that finds a list full is left out.
+        // Nodes hold at most clueTarget clues: the lists of depths 0 to
+        // clueTarget are all a search uses.
         listCapacity_ = baseSets_ + capacity_ + kLearnedPerNode;
-        lists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        sortedLists_.assign(static_cast<std::size_t>(kFrames * listCapacity_), LivePart{});
-        familyCells_.assign(static_cast<std::size_t>(kFrames * NodeBound::kMostClues), CellSet{});
+        const std::size_t depths = static_cast<std::size_t>(clueTarget_) + 1;
+        lists_.assign(depths * static_cast<std::size_t>(listCapacity_), LivePart{});
+        sortedLists_.assign(depths * static_cast<std::size_t>(listCapacity_), LivePart{});
+        familyCells_.assign(depths * NodeBound::kMostClues, CellSet{});
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
@@ -242,7 +282,11 @@ class alignas(64) HittingSearch::Worker {
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
     static constexpr int kLearnedPerNode = 64;
     static constexpr int kMostTailClues = 12;
-    static constexpr int kMostTailParts = 64 * PartMask::kWords;
+    static constexpr int kMostTailWords = 4;
+    static constexpr int kMostTailParts = 64 * kMostTailWords;
+    // Parts a tail's masks keep free beyond its root's for sets learned in
+    // it, as far as the widest masks allow.
+    static constexpr int kLearnedTailRoom = 64;
 
     struct Frame {
         CellSet clues;       // the clues of the node
@@ -403,200 +447,299 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The subtree of the node at `depth` over part masks: bit i stands for
-    // parts[i], its live cells at the root kept in tailCells_[i];
-    // tailHolders_[c] holds the parts that hold cell c. The node's unhit sets
-    // stay those of its list; sets learned below it join only the lists
-    // above. False when a part has too many live cells for the tail's counts.
+    // parts[i], its live cells at the root kept in tailCells_[i]; the
+    // holders of cell c are the parts that hold it. The masks are as wide
+    // as the root's parts need, with room for sets learned below it, which
+    // join the tail. False when a part has too many live cells for the
+    // tail's counts.
     bool tailRoot(int depth, LivePart* parts, int partCount) {
-        const Frame& frame = frames_[depth];
         // By live count, so that ties of the counts go to the narrowest at
         // the root.
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
-        if (sorted[partCount - 1].count > TailCounts::kMost) return false;
+        if (sorted[partCount - 1].count > TailCounts<1>::kMost) return false;
+        const int room = partCount + kLearnedTailRoom;
+        if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
+        if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
+        if (room <= 192) return tailRootOf<3>(depth, sorted, partCount);
+        return tailRootOf<4>(depth, sorted, partCount);
+    }
+
+    template <int W> bool tailRootOf(int depth, const LivePart* sorted, int partCount) {
+        TailMasks<W>& tail = tailMasks<W>();
+        const Frame& frame = frames_[depth];
         CellSet cells = frame.live;
         while (!cells.empty())
-            tailHolders_[cells.takeLowest()] = PartMask{};
+            tail.holders[cells.takeLowest()] = PartMask<W>{};
         const int left = clueTarget_ - depth;
         TailFrame& root = tailFrames_[left];
         root.clues = frame.clues;
         root.live = frame.live;
-        root.unhit = PartMask{};
-        root.counts = TailCounts{};
+        TailNodeMasks<W>& masks = tail.frames[left];
+        masks.unhit = PartMask<W>{};
+        masks.counts = TailCounts<W>{};
+        masks.starved = false;
         for (int i = 0; i < partCount; ++i) {
             tailCells_[i] = sorted[i].live;
             CellSet holding = sorted[i].live;
             while (!holding.empty())
-                tailHolders_[holding.takeLowest()].add(i);
-            root.unhit.add(i);
-            root.counts.set(i, sorted[i].count);
+                tail.holders[holding.takeLowest()].add(i);
+            masks.unhit.add(i);
+            masks.counts.set(i, sorted[i].count);
         }
+        for (int i = 0; i < partCount; ++i)
+            tail.conflicts[i] = partsMeeting<W>(tailCells_[i]);
         tailDepth_ = depth;
         tailParts_ = partCount;
+        tailCapacity_ = 64 * W;
+        tailWidth_ = W;
         tailRootLeft_ = left;
         tailRootLive_ = frame.live;
-        tailNode(left);
+        tailNode<W>(left);
         tailOpen_ = -1;
         return true;
     }
 
-    // A node of the tail, in tailFrames_[left]: its clues, live cells,
-    // unhit parts and their live counts, with `left` clues left. The bound is
-    // the list nodes': a greedy family of parts disjoint on live cells, by
-    // live count, grown where a member can give way to two, cuts when it
-    // needs more clues than are left; when it needs exactly that many, cells
-    // outside it are dead (and the family is built again on what is left),
-    // and a child's clue kills the other cells of its member. The greedy
-    // family's first member is the narrowest unhit set, which the node
-    // branches on. While a child is searched, the frame's live cells still
-    // hold the child's clue (it dies with the counts when the child is
-    // done), so that a set learned meanwhile gets its count right.
-    void tailNode(int left) {
+    // A node of the tail, in tailFrames_[left] and the masks of that row:
+    // its clues, live cells, unhit parts and their live counts, with `left`
+    // clues left. The bound is the list nodes': a greedy family of parts
+    // disjoint on live cells, by live count, grown where a member can give
+    // way to two or a part meets no member, cuts when it needs more clues
+    // than are left; when it needs exactly that many, cells outside it are
+    // dead (and the family is built again on what is left), and a child's
+    // clue kills the other cells of its member. The node branches on an
+    // unhit part with the fewest live cells (branchingPart). While a
+    // child is searched, the frame's live cells still hold the child's clue
+    // (it dies with the counts when the child is done), so that a set
+    // learned meanwhile gets its count right.
+    template <int W> void tailNode(int left) {
+        TailMasks<W>& tail = tailMasks<W>();
         TailFrame& node = tailFrames_[left];
+        TailNodeMasks<W>& masks = tail.frames[left];
         tailOpen_ = left;
-        if (node.unhit.empty()) {
+        if (masks.unhit.empty()) {
             tailFree(node.clues, node.live, left);
             return;
         }
         if (left == 0) return;
         if (left == 1) {
             CellSet last = node.live;
-            PartMask rest = node.unhit;
+            PartMask<W> rest = masks.unhit;
             while (!rest.empty() && !last.empty())
                 last &= tailCells_[rest.takeLowest()];
             lastClues(node.clues, tailDepth_, last);
             return;
         }
         // A set without live cells cuts.
-        if (!node.counts.equal(0, node.unhit).empty()) return;
+        if (!masks.counts.zero(masks.unhit).empty()) return;
         // The family, in the row of this node's clues left: its children
         // use the rows below.
         CellSet* members = tailMembers_[left];
+        PartMask<W>* meeting = tail.meeting;
         int memberCount = 0;
-        int branchPart = 0;
         bool tight = false;
         for (;;) {
-            PartMask open = node.unhit;
+            PartMask<W> open = masks.unhit;
             memberCount = 0;
-            CellSet inFamily;
-            for (int k = 1; !open.empty(); ++k) {
-                PartMask candidates = node.counts.equal(k, open);
+            while (!open.empty()) {
+                // The parts of the lowest live count left, in part order.
+                PartMask<W> candidates = masks.counts.fewest(open);
                 while (!candidates.empty()) {
                     // One disjoint set more than clues left: cut.
                     if (memberCount == left) return;
                     const int part = candidates.lowest();
-                    if (memberCount == 0) branchPart = part;
                     const CellSet cells = tailCells_[part] & node.live;
-                    members[memberCount++] = cells;
-                    inFamily |= cells;
-                    const PartMask meeting = partsMeeting(cells);
-                    open = open - meeting;
-                    candidates = candidates - meeting;
+                    members[memberCount] = cells;
+                    meeting[memberCount] = partMeeting<W>(part, cells) & masks.unhit;
+                    open = open - meeting[memberCount];
+                    candidates = candidates - meeting[memberCount];
+                    ++memberCount;
                 }
             }
             // A member may give way to two disjoint sets that meet no other.
             while (memberCount >= left - 1 &&
-                   augmentTail(members, memberCount, node.unhit, node.live)) {
+                   augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live)) {
                 if (++memberCount > left) return;
             }
             tight = memberCount == left;
             if (!tight) break;
-            inFamily = CellSet{};
+            CellSet inFamily;
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
             CellSet dying = node.live - inFamily;
             if (dying.empty()) break;
             node.live = node.live - dying;
             while (!dying.empty())
-                node.counts.decrement(tailHolders_[dying.takeLowest()] & node.unhit);
-            if (!node.counts.equal(0, node.unhit).empty()) return;
+                masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            if (!masks.counts.zero(masks.unhit).empty()) return;
         }
+        const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
         // The node's loop state, where a hand-out finds it.
         node.branch = tailCells_[branchPart] & node.live;
         node.siblingLive = node.live;
         node.memberCount = tight ? memberCount : 0;
+        masks.starved = false;
+        TailNodeMasks<W>& child = tail.frames[left - 1];
         while (!node.branch.empty()) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
             if (node.branch.empty()) break;
-            // A set learned below may leave a part without live cells.
-            if (!node.counts.equal(0, node.unhit).empty()) return;
             const int cell = node.branch.takeLowest();
             node.siblingLive.remove(cell);
-            TailFrame& child = tailFrames_[left - 1];
-            child.clues = node.clues | CellSet::single(cell);
-            child.unhit = node.unhit - tailHolders_[cell];
-            child.live = node.siblingLive;
-            child.counts = node.counts;
+            TailFrame& childFrame = tailFrames_[left - 1];
+            childFrame.clues = node.clues | CellSet::single(cell);
+            childFrame.live = node.siblingLive;
+            child.unhit = masks.unhit - tail.holders[cell];
+            child.counts = masks.counts;
+            child.starved = false;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
                     if (members[m].contains(cell)) {
-                        CellSet dying = members[m] & child.live;
-                        child.live = child.live - dying;
+                        CellSet dying = members[m] & childFrame.live;
+                        childFrame.live = childFrame.live - dying;
                         while (!dying.empty())
-                            child.counts.decrement(tailHolders_[dying.takeLowest()] & child.unhit);
+                            child.counts.decrement(tail.holders[dying.takeLowest()] & child.unhit);
                         break;
                     }
             countNode();
-            tailNode(left - 1);
+            tailNode<W>(left - 1);
             tailOpen_ = left;
-            // The cell is dead for the later siblings.
+            // The cell is dead for the later siblings; a part whose last live
+            // cell it was, or a set learned below without live cells here,
+            // cuts them all.
             node.live.remove(cell);
-            node.counts.decrement(tailHolders_[cell] & node.unhit);
+            const PartMask<W> holding = tail.holders[cell] & masks.unhit;
+            masks.counts.decrement(holding);
+            if (masks.starved || !masks.counts.zero(holding).empty()) return;
         }
+    }
+
+    // The part a node branches on: of the unhit parts with the fewest live
+    // cells, the one whose live cells hold the most unhit parts (the first
+    // on ties). Its cells, once searched, die in the most sets for their
+    // later siblings, which cuts more of them.
+    template <int W>
+    int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
+        const PartMask<W>* holders = tailMasks<W>().holders;
+        PartMask<W> narrowest = counts.fewest(unhit);
+        int best = narrowest.takeLowest();
+        if (narrowest.empty()) return best;
+        const auto weight = [&](int part) {
+            CellSet cells = tailCells_[part] & live;
+            int total = 0;
+            while (!cells.empty())
+                total += (holders[cells.takeLowest()] & unhit).count();
+            return total;
+        };
+        int bestWeight = weight(best);
+        while (!narrowest.empty()) {
+            const int part = narrowest.takeLowest();
+            const int partWeight = weight(part);
+            if (partWeight > bestWeight) {
+                best = part;
+                bestWeight = partWeight;
+            }
+        }
+        return best;
     }
 
     // A set learned inside the tail joins it as a new part, unhit in every
     // open frame (the candidate it came from holds their clues and misses
     // the set), unless the tail is full or the set too large for the counts.
     void learnIntoTail(const CellSet& learned) {
-        if (tailOpen_ < 0 || tailParts_ == kMostTailParts) return;
+        if (tailOpen_ < 0 || tailParts_ == tailCapacity_) return;
         const CellSet cells = learned & tailRootLive_;
-        if (cells.count() > TailCounts::kMost) return;
+        if (cells.count() > TailCounts<1>::kMost) return;
+        switch (tailWidth_) {
+        case 1:
+            learnIntoTailOf<1>(learned, cells);
+            break;
+        case 2:
+            learnIntoTailOf<2>(learned, cells);
+            break;
+        case 3:
+            learnIntoTailOf<3>(learned, cells);
+            break;
+        default:
+            learnIntoTailOf<4>(learned, cells);
+            break;
+        }
+    }
+
+    template <int W> void learnIntoTailOf(const CellSet& learned, const CellSet& cells) {
+        TailMasks<W>& tail = tailMasks<W>();
         const int part = tailParts_++;
         tailCells_[part] = cells;
         CellSet holding = cells;
         while (!holding.empty())
-            tailHolders_[holding.takeLowest()].add(part);
+            tail.holders[holding.takeLowest()].add(part);
+        // The parts it meets meet it.
+        PartMask<W> meets = partsMeeting<W>(cells);
+        tail.conflicts[part] = meets;
+        while (!meets.empty())
+            tail.conflicts[meets.takeLowest()].add(part);
         for (int left = tailRootLeft_; left >= tailOpen_; --left) {
-            TailFrame& frame = tailFrames_[left];
+            const TailFrame& frame = tailFrames_[left];
             if (learned.meets(frame.clues)) break;
-            frame.unhit.add(part);
-            frame.counts.set(part, (cells & frame.live).count());
+            TailNodeMasks<W>& masks = tail.frames[left];
+            const int count = (cells & frame.live).count();
+            masks.unhit.add(part);
+            masks.counts.set(part, count);
+            if (count == 0) masks.starved = true;
         }
     }
 
-    // Replaces a member of the family by two unhit parts, disjoint on live
-    // cells, that meet that member and no other, adding one member at the
-    // end; false when no member has such a pair.
-    [[gnu::always_inline]] bool augmentTail(CellSet* members, int memberCount,
-                                            const PartMask& unhit, const CellSet& live) {
-        PartMask* meeting = tailMeeting_;
-        PartMask once, twice;
+    // Grows the family by one: an unhit part that meets no member joins it,
+    // or a member is replaced by two unhit parts, disjoint on live cells,
+    // that meet that member and no other; false when neither is found.
+    // meeting[m] holds the unhit parts that meet member m, and is kept so.
+    template <int W>
+    [[gnu::always_inline]] bool augmentTail(CellSet* members, PartMask<W>* meeting, int memberCount,
+                                            const PartMask<W>& unhit, const CellSet& live) {
+        PartMask<W> once, twice;
         for (int m = 0; m < memberCount; ++m) {
-            meeting[m] = partsMeeting(members[m]) & unhit;
             twice |= once & meeting[m];
             once |= meeting[m];
         }
+        const PartMask<W> apart = unhit - once;
+        if (!apart.empty()) {
+            const int part = apart.lowest();
+            members[memberCount] = tailCells_[part] & live;
+            meeting[memberCount] = partMeeting<W>(part, members[memberCount]) & unhit;
+            return true;
+        }
         for (int m = 0; m < memberCount; ++m) {
-            const PartMask only = meeting[m] - twice;
-            PartMask first = only;
+            PartMask<W> first = meeting[m] - twice;
             while (!first.empty()) {
-                const CellSet firstCells = tailCells_[first.takeLowest()] & live;
-                const PartMask second = first - partsMeeting(firstCells);
+                const int firstPart = first.takeLowest();
+                const CellSet firstCells = tailCells_[firstPart] & live;
+                const PartMask<W> firstMeeting = partMeeting<W>(firstPart, firstCells) & unhit;
+                const PartMask<W> second = first - firstMeeting;
                 if (second.empty()) continue;
+                const int secondPart = second.lowest();
                 members[m] = firstCells;
-                members[memberCount] = tailCells_[second.lowest()] & live;
+                meeting[m] = firstMeeting;
+                members[memberCount] = tailCells_[secondPart] & live;
+                meeting[memberCount] = partMeeting<W>(secondPart, members[memberCount]) & unhit;
                 return true;
             }
         }
         return false;
     }
 
+    // The parts that meet a part on `cells`, its live cells: those that met
+    // it at the root while it has lost none.
+    template <int W>
+    [[gnu::always_inline]] PartMask<W> partMeeting(int part, const CellSet& cells) {
+        if (cells == tailCells_[part]) return tailMasks<W>().conflicts[part];
+        return partsMeeting<W>(cells);
+    }
+
     // The parts that hold a cell of `cells`.
-    [[gnu::always_inline]] PartMask partsMeeting(CellSet cells) const {
-        PartMask meeting;
+    template <int W> [[gnu::always_inline]] PartMask<W> partsMeeting(CellSet cells) {
+        const PartMask<W>* holders = tailMasks<W>().holders;
+        PartMask<W> meeting;
         while (!cells.empty())
-            meeting |= tailHolders_[cells.takeLowest()];
+            meeting |= holders[cells.takeLowest()];
         return meeting;
     }
 
@@ -780,26 +923,55 @@ class alignas(64) HittingSearch::Worker {
     int tailRootLeft_ = 0;              // clues left at the tail's root
     int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
     int tailParts_ = 0;                 // parts of the tail, learned ones included
+    int tailCapacity_ = 0;              // parts the tail's masks can hold: 64 per word
+    int tailWidth_ = 1;                 // words of the tail's masks
     CellSet tailRootLive_;              // live cells of the tail's root
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
-    PartMask tailMeeting_[kMostTailClues + 1]; // scratch of augmentTail: parts meeting each member
-    PartMask tailHolders_[128];                // per cell: the tail's parts that hold it
     // An open node of the tail, by clues left: its clues, its live cells
     // (the child being searched keeps its clue there until it is done), its
-    // unhit parts and their live counts, its branching cells not yet searched
-    // and the live cells of its next child; when its family is tight,
-    // memberCount need-one members in tailMembers_ of its row.
+    // branching cells not yet searched and the live cells of its next child;
+    // when its family is tight, memberCount need-one members in
+    // tailMembers_ of its row.
     struct TailFrame {
         CellSet clues;
         CellSet live;
-        PartMask unhit;
-        TailCounts counts;
         CellSet branch;
         CellSet siblingLive;
         int memberCount = 0;
     };
     TailFrame tailFrames_[kMostTailClues + 1];
+    // The same node's masks, W words wide: its unhit parts and their live
+    // counts; starved when a set learned below has no live cell there.
+    template <int W> struct TailNodeMasks {
+        PartMask<W> unhit;
+        TailCounts<W> counts;
+        bool starved = false;
+    };
+    // The masks of a tail W words wide: per cell the parts that hold it,
+    // per part the parts that meet it at the root, the nodes' masks by
+    // clues left, and per member of a node's family the unhit parts that
+    // meet it.
+    template <int W> struct TailMasks {
+        PartMask<W> holders[128];
+        PartMask<W> conflicts[64 * W];
+        TailNodeMasks<W> frames[kMostTailClues + 1];
+        PartMask<W> meeting[kMostTailClues + 2];
+    };
+    TailMasks<1> tail1_;
+    TailMasks<2> tail2_;
+    TailMasks<3> tail3_;
+    TailMasks<4> tail4_;
+    template <int W> TailMasks<W>& tailMasks() {
+        if constexpr (W == 1)
+            return tail1_;
+        else if constexpr (W == 2)
+            return tail2_;
+        else if constexpr (W == 3)
+            return tail3_;
+        else
+            return tail4_;
+    }
     Frame frames_[kFrames];
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
@@ -898,6 +1070,20 @@ std::int64_t HittingSearch::branchCount(int fixedCount) const {
     for (int i = fixedCount < 0 ? 0 : fixedCount; i < progressDepth_; ++i)
         count *= static_cast<std::int64_t>(disjoint_[i].size());
     return count;
+}
+
+std::string HittingSearch::refusal(const std::vector<int>& positions) const {
+    if (positions.size() > disjoint_.size())
+        return std::to_string(positions.size()) + " first clues, but only " +
+               std::to_string(disjoint_.size()) + " disjoint sets";
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::size_t size = disjoint_[i].size();
+        if (positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= size)
+            return "first clue no. " + std::to_string(i + 1) + " is at position " +
+                   std::to_string(positions[i]) + ", outside its set of " + std::to_string(size) +
+                   " cells";
+    }
+    return {};
 }
 
 HittingSearch::WorkItem HittingSearch::fixedItem(const std::vector<int>& positions) const {
@@ -1142,6 +1328,11 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
         outcome_.consistent = false;
         return outcome_;
     }
+    outcome_.refused = refusal(firstPositions);
+    if (!outcome_.refused.empty()) {
+        outcome_.workersRan = 0;
+        return outcome_;
+    }
     runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
@@ -1152,9 +1343,7 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     workers_[0]->clearTotals();
 
     events_ = &events;
-    runFixed_.assign(firstPositions.begin(),
-                     firstPositions.begin() +
-                         std::min<std::size_t>(firstPositions.size(), disjoint_.size()));
+    runFixed_ = firstPositions;
     nextBranch_ = 0;
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
@@ -1195,6 +1384,8 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
 }
 
 bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchEvents& events) {
+    outcome_.refused = refusal(firstPositions);
+    if (!outcome_.refused.empty()) return false;
     return searchItem(fixedItem(firstPositions), events);
 }
 

@@ -155,8 +155,11 @@ struct SearchOutcome {
     std::string faultyPuzzle; // that candidate, when !consistent
     int faultyCount = 0;      // the count the counter gave for it
     bool stopped = false;     // the events asked the search to stop before its end
-    int workersRan = 1;       // threads that searched
-    SearchTotals totals;      // of this run
+    // Not empty: the first positions name no cell of their sets (why), and
+    // nothing was searched.
+    std::string refused;
+    int workersRan = 1;                   // threads that searched
+    SearchTotals totals;                  // of this run
     std::vector<WorkerActivity> activity; // of run(): one per worker that searched
 };
 
@@ -184,9 +187,12 @@ class HittingSearch {
     // The exhaustive search of the branch below the first clues (positions
     // in disjoint sets 0, 1, ...; empty for the full search), on
     // options.threads workers: progress after each branch, then finished.
+    // Positions outside their sets, or more of them than disjoint sets, are
+    // refused (outcome.refused) before anything is searched.
     SearchOutcome run(const std::vector<int>& firstPositions, SearchEvents& events);
     // The same branch on the calling thread, no progress events; the
-    // totals() grow. False when a candidate had no completion (outcome()).
+    // totals() grow. False when a candidate had no completion, or when the
+    // positions are refused (outcome()).
     bool searchBranch(const std::vector<int>& firstPositions, SearchEvents& events);
     // Every hitting set holding all of `clues` whose other cells are in
     // `live`, on the calling thread; for tests of the enumeration.
@@ -217,6 +223,8 @@ class HittingSearch {
     WorkItem branchItem(const std::vector<int>& fixed, std::int64_t branch) const;
     WorkItem fixedItem(const std::vector<int>& positions) const;
     WorkItem fixedItem(const int* positions, int count) const;
+    // Empty when every first position lies in its disjoint set; else why not.
+    std::string refusal(const std::vector<int>& positions) const;
     std::unique_ptr<Worker> makeWorker(int index);
     void ensureWorkers(int count);
     // The body of thread `index` of a run: makes its worker when there is

@@ -33,6 +33,12 @@ class StandInSearch : public GridSearch {
             outcome.failure = "made to fail";
             return outcome;
         }
+        if (gridText == stopDuring) {
+            // Part of an answer, as a search stopped half-way has.
+            outcome.stopped = true;
+            outcome.puzzles.push_back(std::string(81, '0'));
+            return outcome;
+        }
         outcome.candidates = 1000 + static_cast<std::int64_t>(sets.sets.size());
         const int count = gridText[0] - '0';
         for (int k = count; k > 0; --k) {
@@ -47,6 +53,7 @@ class StandInSearch : public GridSearch {
     }
     std::vector<std::string> searched;
     std::string failOn;
+    std::string stopDuring;
     bool withPseudos = false;
     std::atomic<bool>* stopAfterThis = nullptr;
 };
@@ -233,6 +240,36 @@ TEST_F(BatchTest, StoppedBatchResumesToTheFileOfAnUnbrokenRun) {
     EXPECT_TRUE(again.searched.empty());
     EXPECT_EQ(outcome.gridsAlreadyDone, 4);
     EXPECT_EQ(outcome.uniques, runOver(unbroken, again, againEvents).uniques);
+}
+
+// A search stopped part-way (a signal) leaves no record for its grid; the
+// next run searches it and ends with the file of an unbroken run.
+TEST_F(BatchTest, GridWhoseSearchStoppedHasNoRecordAndIsSearchedAgain) {
+    Batch unbroken, stopped;
+    const std::string grids = gridsWithBadLines();
+    writeTextFile(unbroken.gridName, grids);
+    writeTextFile(stopped.gridName, grids);
+    StandInSearch whole;
+    RecordingEvents ignored;
+    ASSERT_EQ(runOver(unbroken, whole, ignored).status, 0);
+
+    StandInSearch first;
+    first.stopDuring = randomGrid(2);
+    RecordingEvents firstEvents;
+    const BatchOutcome outcome = runOver(stopped, first, firstEvents);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.error, "Stopped during line 3, which is searched again; run again with "
+                             "the same arguments to go on.");
+    EXPECT_EQ(outcome.gridsSearched, 1);
+    const std::string kept = readTextFile(stopped.resultsName);
+    EXPECT_EQ(kept.find(randomGrid(2)), std::string::npos) << kept;
+
+    StandInSearch again;
+    RecordingEvents againEvents;
+    ASSERT_EQ(runOver(stopped, again, againEvents).status, 0);
+    ASSERT_FALSE(again.searched.empty());
+    EXPECT_EQ(again.searched.front(), randomGrid(2));
+    EXPECT_EQ(recordsWithoutTimes(stopped.resultsName), recordsWithoutTimes(unbroken.resultsName));
 }
 
 TEST_F(BatchTest, TornLastLineIsCutAndItsGridSearchedAgain) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -141,35 +142,58 @@ TEST(EachRun, TornLastLineIsCutAndItsGridSearchedAgain) {
     EXPECT_EQ(recordsWithoutTimes(results), whole);
 }
 
-// Killed with SIGKILL while it searches, then run again: the file ends up as
-// an unbroken run's, apart from the times.
+// Killed while it searches, then run again: the file ends up as an unbroken
+// run's, apart from the times. SIGKILL leaves the records written so far;
+// SIGINT and SIGTERM end the batch on its "stopped" path, with status 1, the
+// grid being searched without a record.
 TEST(EachRun, KilledBatchResumesToTheFileOfAnUnbrokenRun) {
     const std::string directory = makeTempDirectory();
     std::string grids;
     for (int i = 0; i < 4; ++i)
         grids += dgGrid() + "\n";
     writeTextFile(directory + "/whole.txt", grids);
-    writeTextFile(directory + "/cut.txt", grids);
     ASSERT_EQ(sweeper("whole.txt 12 -each -dg", directory).exitStatus, 0);
 
-    // Killed once the first record is in the file.
-    const ProgramResult killed =
-        runProgram("{ " + binaryPath("sweeper64") + " cut.txt 12 -each -dg > log.txt & pid=$!; " +
-                       "while [ ! -s cut-12-results.jsonl ]; do sleep 0.05; done; kill -9 $pid; " +
-                       "wait $pid; echo $?; }",
-                   "", directory);
-    EXPECT_EQ(killed.output, "137\n");
-    const std::size_t kept = linesOf(readTextFile(directory + "/cut-12-results.jsonl")).size();
-    EXPECT_GE(kept, 1u);
-    EXPECT_LT(kept, 4u);
+    struct Case {
+        const char* signal;
+        const char* status;
+    };
+    for (const Case c : {Case{"KILL", "137\n"}, Case{"TERM", "1\n"}, Case{"INT", "1\n"}}) {
+        SCOPED_TRACE(c.signal);
+        // Lower case: the results file's name takes the grid file's in lower case.
+        std::string cut = std::string("cut-") + c.signal;
+        std::transform(cut.begin(), cut.end(), cut.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        writeTextFile(directory + "/" + cut + ".txt", grids);
+        const std::string results = directory + "/" + cut + "-12-results.jsonl";
+        // Signalled once the first record is in the file (or after two
+        // minutes without one).
+        const ProgramResult killed = runProgram(
+            "{ " + binaryPath("sweeper64") + " " + cut + ".txt 12 -each -dg > " + cut +
+                ".log & pid=$!; t=0; while [ ! -s " + cut +
+                "-12-results.jsonl ] && [ $t -lt 2400 ]; do sleep 0.05; t=$((t+1)); done; " +
+                "kill -" + c.signal + " $pid; wait $pid; echo $?; }",
+            "", directory);
+        EXPECT_EQ(killed.output, c.status);
+        const std::string log = readTextFile(directory + "/" + cut + ".log");
+        if (std::string(c.signal) != "KILL") {
+            EXPECT_TRUE(log.find("run again with the same arguments to go on.\n") !=
+                        std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("Finished."), std::string::npos) << log;
+        }
+        const std::size_t kept = linesOf(readTextFile(results)).size();
+        EXPECT_GE(kept, 1u);
+        EXPECT_LT(kept, 4u);
 
-    const ProgramResult resumed = sweeper("cut.txt 12 -each -dg", directory);
-    EXPECT_EQ(resumed.exitStatus, 0) << resumed.output;
-    EXPECT_NE(resumed.output.find("Resuming: " + std::to_string(kept) + " of 4 grids"),
-              std::string::npos)
-        << resumed.output;
-    EXPECT_EQ(recordsWithoutTimes(directory + "/cut-12-results.jsonl"),
-              recordsWithoutTimes(directory + "/whole-12-results.jsonl"));
+        const ProgramResult resumed = sweeper(cut + ".txt 12 -each -dg", directory);
+        EXPECT_EQ(resumed.exitStatus, 0) << resumed.output;
+        EXPECT_NE(resumed.output.find("Resuming: " + std::to_string(kept) + " of 4 grids"),
+                  std::string::npos)
+            << resumed.output;
+        EXPECT_EQ(recordsWithoutTimes(results),
+                  recordsWithoutTimes(directory + "/whole-12-results.jsonl"));
+    }
 }
 
 TEST(EachRun, OptionsAndFilesItCannotWorkWith) {

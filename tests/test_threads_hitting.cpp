@@ -177,3 +177,75 @@ TEST(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
         expectPiecesAccounted(many, branches, threads);
     }
 }
+
+TEST(HittingThreads, FirstPositionsOutsideTheirSetsAreRefusedBeforeAnySearch) {
+    // Positions past the end of their set, negative ones and more first
+    // clues than disjoint sets name no branch: run() and searchBranch() say
+    // why and search nothing, on one worker and on several, and the same
+    // object then searches a valid branch as usual.
+    std::string grid;
+    std::vector<CellList> disjoint, additional;
+    splitDisjoint(goldenSets(0, grid), 200, disjoint, additional);
+    GridUnavoidables unavoidables;
+    fillUnavoidables(unavoidables, grid, disjoint, additional);
+    HittingSearchOptions options;
+    options.clueTarget = static_cast<int>(disjoint.size()) + 3;
+    options.solvePercent = 0;
+    const int firstSize = static_cast<int>(disjoint[0].size());
+    const int secondSize = static_cast<int>(disjoint[1].size());
+
+    struct Refused {
+        std::vector<int> positions;
+        std::string why;
+    };
+    const Refused cases[] = {
+        {{firstSize},
+         "first clue no. 1 is at position " + std::to_string(firstSize) + ", outside its set of " +
+             std::to_string(firstSize) + " cells"},
+        {{0, -1},
+         "first clue no. 2 is at position -1, outside its set of " + std::to_string(secondSize) +
+             " cells"},
+        {{0, secondSize}, "first clue no. 2 is at position " + std::to_string(secondSize)},
+        {std::vector<int>(disjoint.size() + 1, 0),
+         std::to_string(disjoint.size() + 1) + " first clues, but only " +
+             std::to_string(disjoint.size()) + " disjoint sets"},
+    };
+
+    class CountingEvents : public SearchEvents {
+      public:
+        void puzzleFound(PuzzleKind, const char*) override { ++events; }
+        void progress(const SearchProgress&) override { ++events; }
+        void finished(const SearchTotals&) override { ++events; }
+        int events = 0;
+    };
+
+    for (const int threads : {1, 4}) {
+        options.threads = threads;
+        HittingSearch search;
+        ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
+        int candidates = 0;
+        search.setCandidateObserver([&](const CellSet&) { ++candidates; });
+        for (const Refused& refused : cases) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, " + refused.why);
+            CountingEvents events;
+            const SearchOutcome outcome = search.run(refused.positions, events);
+            EXPECT_NE(outcome.refused.find(refused.why), std::string::npos) << outcome.refused;
+            EXPECT_TRUE(outcome.consistent);
+            EXPECT_FALSE(outcome.stopped);
+            EXPECT_EQ(outcome.workersRan, 0);
+            EXPECT_EQ(outcome.totals.nodes, 0);
+            EXPECT_FALSE(search.searchBranch(refused.positions, events));
+            EXPECT_EQ(search.outcome().refused, outcome.refused);
+            EXPECT_EQ(search.totals().nodes, 0);
+            EXPECT_EQ(events.events, 0);
+            EXPECT_EQ(candidates, 0);
+        }
+        // The last cell of the first set is a branch like any other.
+        CountingEvents events;
+        const SearchOutcome outcome = search.run({firstSize - 1}, events);
+        EXPECT_TRUE(outcome.refused.empty()) << outcome.refused;
+        EXPECT_TRUE(outcome.consistent);
+        EXPECT_GT(outcome.totals.nodes, 0);
+        EXPECT_GT(events.events, 0); // its progress and the end
+    }
+}

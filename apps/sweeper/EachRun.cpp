@@ -206,6 +206,12 @@ int runJsonSearch(const SweeperOptions& options, int threads) {
     if (options.clueTarget >= unavoidables.mcn) {
         EngineGridSearch search(engineOptions(options, threads));
         GridSearchOutcome found = search.searchPrepared(unavoidables, options.clueTarget);
+        // A search stopped part-way has no record to give: its puzzles are
+        // not the grid's answer.
+        if (found.stopped) {
+            say(stderr, "Error: the search was stopped before its end; no record is written.\n");
+            return 1;
+        }
         if (!found.complete) {
             say(stderr, "Error: the search failed: " + found.failure + "\n");
             return 1;

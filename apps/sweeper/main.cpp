@@ -120,7 +120,13 @@ namespace {
 // The run after the command line: sets, search set-up, one driver.
 int runSweeper(const SweeperOptions& options) {
     lowerProcessPriority();
-    if (options.each) return runEach(options, resolveThreads(options.threads));
+    if (options.each) {
+        // Before the first grid, so that a stop at any point ends the batch
+        // on its "stopped" path: the records written stay, the grid being
+        // searched has none and the rerun searches it.
+        stopSearchOnSignals();
+        return runEach(options, resolveThreads(options.threads));
+    }
     if (options.json) return runJsonSearch(options, resolveThreads(options.threads));
 
     GridUnavoidables unavoidables;
