@@ -3,13 +3,13 @@
 //
 //   bench_collection <grid file> <n | +k> [-first i] [-count k] [-samples s]
 //                    [-pad clues] [-golden file] [-prepass k] [-keep cells]
-//                    [-shuffle t] [-reversed] [-regions degree] [-uquick]
+//                    [-shuffle t] [-reversed] [-regions degree] [-x | -dg] [-uquick]
 //                    [-order append|size]
 //
 //   base      the grid's sets as the preparation finds them (full collection
-//             unless -uquick), the disjoint collection first
-//   sampled   with s sets found by sampling (unavoidables/SampledSets.h),
-//             each sample padded to -pad clues
+//             unless -uquick), the disjoint collection first, no sampled sets
+//   sampled   with the sets of s samples (unavoidables/SampledSets.h), each
+//             sample padded to -pad clues; the engine's default is 300 samples
 //   golden    with every set of the golden file's grid (a file of all
 //             minimal sets of at most 14 cells; the grids are then the
 //             file's grids i..i+k-1)
@@ -141,8 +141,9 @@ struct Row {
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_collection <grid file> <n | +k> [-first i] [-count k] "
-                             "[-samples s] [-pad clues] [-golden file] [-uquick] "
-                             "[-order append|size]\n");
+                             "[-samples s] [-pad clues] [-golden file] [-prepass k] "
+                             "[-keep cells] [-shuffle t] [-reversed] [-regions degree] "
+                             "[-x|-dg] [-uquick] [-order append|size]\n");
         return 2;
     }
     const bool relative = argv[2][0] == '+';
@@ -179,6 +180,10 @@ int main(int argc, char** argv) {
             reversed = true;
         else if (option == "-keep" && hasValue)
             keepCells = std::atoi(argv[++i]);
+        else if (option == "-x")
+            run.rules = RuleSet::X;
+        else if (option == "-dg")
+            run.rules = RuleSet::DG;
         else if (option == "-uquick")
             run.fullUnavoidables = false;
         else {
@@ -257,6 +262,7 @@ int main(int argc, char** argv) {
                 HittingSearchOptions options;
                 options.clueTarget = base.mcn + prepass;
                 options.rules = run.rules;
+                options.sampledSets = 0;
                 pre.prepare(base, options);
                 pre.setCandidateObserver(
                     [&](const CellSet& clues) { candidates.push_back(clues); });
@@ -303,6 +309,7 @@ int main(int argc, char** argv) {
             HittingSearchOptions options;
             options.clueTarget = clueTarget;
             options.rules = run.rules;
+            options.sampledSets = 0; // each collection brings its own sets
             if (names[v] == "lists" || names[v] == "regions") options.tailClues = 0;
             search.prepare(collection, options);
             if (names[v] == "regions") {
