@@ -5,11 +5,13 @@
 // first clues of its public 17-clue puzzle, and full 16-clue searches of
 // random grids.
 //
-//   bench_threads [-threads 1,2,4,8,14] [-repeat r] [-case <name>]...
+//   bench_threads [-threads 1,2,4,8,14] [-repeat r] [-carry 0,1] [-case <name>]...
 //                 [-search <grid> <n> <first clue codes>]
 //
 // -search adds a case of its own: 81 digits, n, and the cell codes of the
-// first clues as one argument ("" for the full search).
+// first clues as one argument ("" for the full search). -carry 0,1 searches
+// each count with pieces handed over bare and with the learned sets of
+// their givers (HittingSearchOptions::carryLearned), in turn (default: 1).
 //
 // Columns: wall and processor seconds of run(), and the counter's time
 // summed over the workers (solver); the wall speed-up over the
@@ -140,11 +142,12 @@ struct Measured {
 };
 
 Measured searchOnce(const GridUnavoidables& unavoidables, const std::vector<int>& positions,
-                    int clues, int threads) {
+                    int clues, int threads, bool carry) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clues;
     options.threads = threads;
+    options.carryLearned = carry;
     Measured measured;
     if (!search.prepare(unavoidables, options)) return measured;
     CountingEvents events;
@@ -166,11 +169,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> ownText; // the strings the own cases point into
     ownText.reserve(static_cast<std::size_t>(argc));
     int repeat = 1;
+    std::vector<int> carries = {1};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool hasValue = i + 1 < argc;
         if (option == "-threads" && hasValue)
             threadCounts = numbersOf(argv[++i]);
+        else if (option == "-carry" && hasValue)
+            carries = numbersOf(argv[++i]);
         else if (option == "-repeat" && hasValue)
             repeat = std::max(1, std::atoi(argv[++i]));
         else if (option == "-case" && hasValue)
@@ -183,8 +189,9 @@ int main(int argc, char** argv) {
             own.push_back(one);
             i += 3;
         } else {
-            std::fprintf(stderr, "usage: bench_threads [-threads 1,2,4,8,14] [-repeat r] "
-                                 "[-case name]...; cases:");
+            std::fprintf(stderr,
+                         "usage: bench_threads [-threads 1,2,4,8,14] [-repeat r] [-carry 0,1] "
+                         "[-case name]...; cases:");
             for (const Case& c : kCases)
                 std::fprintf(stderr, " %s", c.name);
             std::fprintf(stderr, "\n");
@@ -215,18 +222,19 @@ int main(int argc, char** argv) {
         }
         std::printf("%s: %s; %d sets, mcn %d\n", c->name, c->what, unavoidables.setCount,
                     unavoidables.mcn);
-        std::printf(
-            "%7s %5s %8s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %8s %5s %6s\n",
-            "threads", "load", "wall s", "cpu s", "solver s", "speedup", "per k", "busy", "start",
-            "mid", "tail", "core", "handouts", "pieces", "nodes/pc", "left", "nodes", "calls",
-            "puzz", "split");
+        std::printf("%5s %7s %5s %8s %8s %8s %7s %6s %6s %5s %5s %5s %5s %8s %7s %9s %5s %11s %8s "
+                    "%5s %6s\n",
+                    "carry", "threads", "load", "wall s", "cpu s", "solver s", "speedup", "per k",
+                    "busy", "start", "mid", "tail", "core", "handouts", "pieces", "nodes/pc",
+                    "left", "nodes", "calls", "puzz", "split");
         double firstWall = 0, firstBusyCores = 1;
         std::int64_t firstNodes = 0;
         for (std::size_t t = 0; t < threadCounts.size(); ++t) {
             const int threads = std::max(1, threadCounts[t]);
-            for (int r = 0; r < repeat; ++r) {
+            for (int r = 0; r < repeat * static_cast<int>(carries.size()); ++r) {
+                const bool carry = carries[static_cast<std::size_t>(r) % carries.size()] != 0;
                 const std::string load = loadAverage();
-                const Measured m = searchOnce(unavoidables, positions, c->clues, threads);
+                const Measured m = searchOnce(unavoidables, positions, c->clues, threads, carry);
                 WorkerActivity sum;
                 for (const WorkerActivity& one : m.outcome.activity)
                     sum += one;
@@ -251,22 +259,23 @@ int main(int argc, char** argv) {
                                                static_cast<double>(firstNodes) /
                                                static_cast<double>(m.outcome.totals.nodes)
                                          : 0;
-                std::printf(
-                    "%7d %5s %8.3f %8.3f %8.3f %7.2f %6.2f %5.1f%% %4.1f%% %4.1f%% %4.1f%% %5.2f "
-                    "%8lld %7lld %9.0f %5.1f %11lld %8lld %5lld %6.2f\n",
-                    ran, load.c_str(), m.wall, m.processor,
-                    static_cast<double>(m.outcome.totals.solverSeconds), speedup, perThread,
-                    100 * busy, 100 * start, 100 * mid, 100 * tail, core,
-                    static_cast<long long>(sum.handOuts), static_cast<long long>(sum.piecesGiven),
-                    sum.piecesTaken
-                        ? static_cast<double>(sum.nodesTaken) / static_cast<double>(sum.piecesTaken)
-                        : 0.0,
-                    sum.piecesGiven ? static_cast<double>(sum.cluesLeftGiven) /
-                                          static_cast<double>(sum.piecesGiven)
-                                    : 0.0,
-                    static_cast<long long>(m.outcome.totals.nodes),
-                    static_cast<long long>(m.outcome.totals.counterCalls),
-                    static_cast<long long>(m.uniques), split);
+                std::printf("%5d %7d %5s %8.3f %8.3f %8.3f %7.2f %6.2f %5.1f%% %4.1f%% %4.1f%% "
+                            "%4.1f%% %5.2f "
+                            "%8lld %7lld %9.0f %5.1f %11lld %8lld %5lld %6.2f\n",
+                            carry ? 1 : 0, ran, load.c_str(), m.wall, m.processor,
+                            static_cast<double>(m.outcome.totals.solverSeconds), speedup, perThread,
+                            100 * busy, 100 * start, 100 * mid, 100 * tail, core,
+                            static_cast<long long>(sum.handOuts),
+                            static_cast<long long>(sum.piecesGiven),
+                            sum.piecesTaken ? static_cast<double>(sum.nodesTaken) /
+                                                  static_cast<double>(sum.piecesTaken)
+                                            : 0.0,
+                            sum.piecesGiven ? static_cast<double>(sum.cluesLeftGiven) /
+                                                  static_cast<double>(sum.piecesGiven)
+                                            : 0.0,
+                            static_cast<long long>(m.outcome.totals.nodes),
+                            static_cast<long long>(m.outcome.totals.counterCalls),
+                            static_cast<long long>(m.uniques), split);
                 std::fflush(stdout);
             }
         }

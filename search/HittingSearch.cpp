@@ -217,6 +217,7 @@ class alignas(64) HittingSearch::Worker {
     explicit Worker(HittingSearch& owner)
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
+        carryLearned_ = owner.options_.carryLearned;
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
         sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
@@ -273,6 +274,16 @@ class alignas(64) HittingSearch::Worker {
             list[count].live = sets_[index] & frame.live;
             if (list[count].live.empty()) return;
             list[count].set = index;
+            ++count;
+        }
+        // What the giver of a piece had learned for it: parts of no set of
+        // the collection, cutting as the giver's did.
+        for (int k = 0; k < item.carried && count < listCapacity_; ++k) {
+            if (item.learned[k].meets(frame.clues)) continue;
+            list[count].live = item.learned[k] & frame.live;
+            if (list[count].live.empty()) return;
+            list[count].count = list[count].live.count();
+            list[count].set = -1;
             ++count;
         }
         listCount_[depth] = count;
@@ -481,6 +492,7 @@ class alignas(64) HittingSearch::Worker {
         masks.counts = TailCounts<W>{};
         masks.starved = false;
         for (int i = 0; i < partCount; ++i) {
+            tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
             tailCells_[i] = sorted[i].live;
             CellSet holding = sorted[i].live;
             while (!holding.empty())
@@ -580,11 +592,33 @@ class alignas(64) HittingSearch::Worker {
         node.siblingLive = node.live;
         node.memberCount = tight ? memberCount : 0;
         masks.starved = false;
+        // The children in order of the narrow parts their cells hold, most
+        // first: each cell dies for the later siblings.
+        // (A branching part of one cell was weighed by no one.)
+        int order[TailCounts<W>::kMost + 1];
+        int orderCount = 0;
+        {
+            int weights[TailCounts<W>::kMost + 1];
+            CellSet cells = node.branch;
+            while (!cells.empty()) {
+                const int cell = cells.takeLowest();
+                const int weight = orderCount == 0 && cells.empty() ? 0 : cellWeights_[cell];
+                int i = orderCount++;
+                for (; i > 0 && weights[i - 1] < weight; --i) {
+                    order[i] = order[i - 1];
+                    weights[i] = weights[i - 1];
+                }
+                order[i] = cell;
+                weights[i] = weight;
+            }
+        }
         TailNodeMasks<W>& child = tail.frames[left - 1];
-        while (!node.branch.empty()) {
+        for (int next = 0; next < orderCount && !node.branch.empty(); ++next) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOutInTail(left);
-            if (node.branch.empty()) break;
-            const int cell = node.branch.takeLowest();
+            const int cell = order[next];
+            // A hand-out may have given the cell away.
+            if (!node.branch.contains(cell)) continue;
+            node.branch.remove(cell);
             node.siblingLive.remove(cell);
             TailFrame& childFrame = tailFrames_[left - 1];
             childFrame.clues = node.clues | CellSet::single(cell);
@@ -614,30 +648,53 @@ class alignas(64) HittingSearch::Worker {
         }
     }
 
-    // The part a node branches on: of the unhit parts with the fewest live
-    // cells, the one whose live cells hold the most unhit parts (the first
-    // on ties). Its cells, once searched, die in the most sets for their
-    // later siblings, which cuts more of them.
+    // The part a node branches on: of the unhit parts in the three lowest
+    // live counts, the one whose live cells lie in the most unhit parts of
+    // fewer than eight live cells for each of its own (the first on ties;
+    // a part of one live cell at once). Its cells, once searched, die in the
+    // most narrow sets for their later siblings, which cuts more of them.
     template <int W>
     int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
         const PartMask<W>* holders = tailMasks<W>().holders;
-        PartMask<W> narrowest = counts.fewest(unhit);
-        int best = narrowest.takeLowest();
-        if (narrowest.empty()) return best;
-        const auto weight = [&](int part) {
+        PartMask<W> candidates = counts.fewest(unhit);
+        const int first = candidates.lowest();
+        if ((tailCells_[first] & live).count() == 1) return first;
+        PartMask<W> rest = unhit - candidates;
+        for (int more = 0; more < 2 && !rest.empty(); ++more) {
+            const PartMask<W> next = counts.fewest(rest);
+            candidates |= next;
+            rest = rest - next;
+        }
+        // Parts of eight live cells or more have bit 3 or 4 of their count.
+        PartMask<W> wide = counts.slice[3];
+        wide |= counts.slice[4];
+        const PartMask<W> narrow = unhit - wide;
+        // Each cell's narrow parts are counted once, for every candidate
+        // and for the order of the children.
+        CellSet weighed;
+        PartMask<W> each = candidates;
+        while (!each.empty())
+            weighed |= tailCells_[each.takeLowest()];
+        weighed &= live;
+        while (!weighed.empty()) {
+            const int cell = weighed.takeLowest();
+            cellWeights_[cell] = (holders[cell] & narrow).count();
+        }
+        int best = -1;
+        int bestWeight = 0;
+        int bestCount = 1;
+        while (!candidates.empty()) {
+            const int part = candidates.takeLowest();
             CellSet cells = tailCells_[part] & live;
-            int total = 0;
+            const int count = cells.count();
+            int weight = 0;
             while (!cells.empty())
-                total += (holders[cells.takeLowest()] & unhit).count();
-            return total;
-        };
-        int bestWeight = weight(best);
-        while (!narrowest.empty()) {
-            const int part = narrowest.takeLowest();
-            const int partWeight = weight(part);
-            if (partWeight > bestWeight) {
+                weight += cellWeights_[cells.takeLowest()];
+            // weight / count above the best's, without division.
+            if (best < 0 || weight * bestCount > bestWeight * count) {
                 best = part;
-                bestWeight = partWeight;
+                bestWeight = weight;
+                bestCount = count;
             }
         }
         return best;
@@ -669,6 +726,7 @@ class alignas(64) HittingSearch::Worker {
     template <int W> void learnIntoTailOf(const CellSet& learned, const CellSet& cells) {
         TailMasks<W>& tail = tailMasks<W>();
         const int part = tailParts_++;
+        tailLearned_[part] = true;
         tailCells_[part] = cells;
         CellSet holding = cells;
         while (!holding.empty())
@@ -846,20 +904,25 @@ class alignas(64) HittingSearch::Worker {
         for (int d = baseDepth_; d <= depth; ++d) {
             Frame& frame = frames_[d];
             if (frame.branch.empty() || clueTarget_ - d < kFewestCluesToHandOut) continue;
+            // The learned parts of the node's list, the latest first.
+            int carried = 0;
+            if (carryLearned_)
+                for (int i = listCount_[d] - 1; i >= 0 && carried < WorkItem::kMostCarried; --i)
+                    if (childList_[d][i].set < 0 || childList_[d][i].set >= baseSets_)
+                        carried_[carried++] = childList_[d][i].live;
             int count = 0;
             CellSet live = frame.siblingLive;
             while (!frame.branch.empty()) {
                 const int cell = frame.branch.takeLowest();
                 live.remove(cell);
-                WorkItem& piece = pieces_[count++];
+                PieceCells& piece = pieces_[count++];
                 piece.clues = frame.clues | CellSet::single(cell);
                 piece.live = frame.tight ? live - memberHolding(d, cell) : live;
-                piece.branch = branch_;
             }
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (clueTarget_ - d - 1);
-            owner_.acceptPieces(pieces_, count, branch_);
+            owner_.acceptPieces(pieces_, count, branch_, carried_, carried);
             return true;
         }
         return false;
@@ -875,6 +938,13 @@ class alignas(64) HittingSearch::Worker {
             TailFrame& open = tailFrames_[l];
             if (open.branch.empty()) continue;
             const CellSet* members = tailMembers_[l];
+            // The tail's learned parts that the node's clues miss, the latest
+            // first.
+            int carried = 0;
+            if (carryLearned_)
+                for (int p = tailParts_ - 1; p >= 0 && carried < WorkItem::kMostCarried; --p)
+                    if (tailLearned_[p] && !tailCells_[p].meets(open.clues))
+                        carried_[carried++] = tailCells_[p] & open.live;
             int count = 0;
             CellSet live = open.siblingLive;
             while (!open.branch.empty()) {
@@ -886,15 +956,14 @@ class alignas(64) HittingSearch::Worker {
                         member = members[m];
                         break;
                     }
-                WorkItem& piece = pieces_[count++];
+                PieceCells& piece = pieces_[count++];
                 piece.clues = open.clues | CellSet::single(cell);
                 piece.live = live - member;
-                piece.branch = branch_;
             }
             ++activity_.handOuts;
             activity_.piecesGiven += count;
             activity_.cluesLeftGiven += static_cast<std::int64_t>(count) * (l - 1);
-            owner_.acceptPieces(pieces_, count, branch_);
+            owner_.acceptPieces(pieces_, count, branch_, carried_, carried);
             return;
         }
     }
@@ -927,6 +996,7 @@ class alignas(64) HittingSearch::Worker {
     int tailCapacity_ = 0;              // parts the tail's masks can hold: 64 per word
     int tailWidth_ = 1;                 // words of the tail's masks
     CellSet tailRootLive_;              // live cells of the tail's root
+    int cellWeights_[128] = {};         // scratch of branchingPart: narrow parts per cell
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
@@ -982,7 +1052,14 @@ class alignas(64) HittingSearch::Worker {
     SearchTimer solverTimer_;
     SearchTotals totals_;
     WorkerActivity activity_; // of the current run()
-    WorkItem pieces_[81];     // the pieces of a hand-out
+    PieceCells pieces_[81];   // the pieces of a hand-out
+    // The learned sets a hand-out carries, and per part of the tail whether
+    // it is a learned set. A tail part's cells meet the clues of an open
+    // node exactly when its set does: sets learned in the tail miss the
+    // root's clues, and its other clues are cells live at the root.
+    CellSet carried_[WorkItem::kMostCarried];
+    bool tailLearned_[kMostTailParts] = {};
+    bool carryLearned_ = true; // options.carryLearned
 };
 
 HittingSearch::HittingSearch() = default;
@@ -1151,7 +1228,8 @@ void HittingSearch::observe(const CellSet& clues) {
     observer_(clues);
 }
 
-void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t branch) {
+void HittingSearch::acceptPieces(const PieceCells* pieces, int count, std::int64_t branch,
+                                 const CellSet* learned, int learnedCount) {
     if (count <= 0) return;
     const std::lock_guard<std::mutex> lock(queueMutex_);
     auto open = std::find_if(openPieces_.begin(), openPieces_.end(),
@@ -1161,7 +1239,14 @@ void HittingSearch::acceptPieces(const WorkItem* pieces, int count, std::int64_t
         openPieces_.emplace_back(branch, 1 + count);
     else
         open->second += count;
-    handedOut_.insert(handedOut_.end(), pieces, pieces + count);
+    for (int i = 0; i < count; ++i) {
+        WorkItem& item = handedOut_.emplace_back();
+        item.clues = pieces[i].clues;
+        item.live = pieces[i].live;
+        item.branch = branch;
+        item.carried = learnedCount;
+        std::copy(learned, learned + learnedCount, item.learned);
+    }
     updateHungry();
     if (count == 1)
         queueChanged_.notify_one();
@@ -1364,7 +1449,9 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
     handedOut_.clear();
-    handedOut_.reserve(static_cast<std::size_t>(81 * workerCount));
+    // Pieces are handed out while workers wait for them, so the queue holds
+    // a few per worker as a rule (each about 2 KB with its learned sets).
+    handedOut_.reserve(static_cast<std::size_t>(8 * workerCount + 81));
     openPieces_.clear();
     published_.assign(static_cast<std::size_t>(workerCount), SearchTotals{});
     busy_ = 0;

@@ -44,8 +44,8 @@
 // queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
 // least four clues to place, in the lists or in the tail (the next open
-// node down while workers still wait), and takes the queued piece with the
-// fewest clues first. The
+// node down while workers still wait), with the sets its giver learned that
+// hold there, and takes the queued piece with the fewest clues first. The
 // outcome records per worker where its time went (SearchOutcome::activity).
 #pragma once
 
@@ -118,6 +118,10 @@ struct HittingSearchOptions {
     unsigned seed = 0;      // for the solve-percentage draws
     RuleSet rules = RuleSet::Standard;
     int learnedCapacity = 64; // learned sets kept in the collection (oldest replaced)
+    // A piece handed to another worker carries the learned sets its giver
+    // held at the node it comes from (up to 128), so that the taker need
+    // not learn them again; false hands out clues and live cells alone.
+    bool carryLearned = true;
     // Find the grid's degree sets (unavoidables/DegreeSets.h) and let them
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
@@ -221,9 +225,19 @@ class HittingSearch {
   private:
     class Worker;
     struct WorkItem {
+        static constexpr int kMostCarried = 128;
         CellSet clues;           // the clues of the subtree
         CellSet live;            // its live cells
         std::int64_t branch = 0; // the branch at the progress depth it belongs to
+        // The learned sets a giver held at the node the piece comes from, as
+        // live parts there; the piece's list takes those its clues miss.
+        int carried = 0;
+        CellSet learned[kMostCarried];
+    };
+    // One piece of a hand-out: a child's clues and live cells.
+    struct PieceCells {
+        CellSet clues;
+        CellSet live;
     };
 
     // The clues and live cells of branch `branch` below `fixed` first positions.
@@ -239,8 +253,10 @@ class HittingSearch {
     void workerThread(int index);
     bool searchItem(const WorkItem& item, SearchEvents& events);
     void workerLoop(Worker& worker, int index);
-    // A busy worker gives up these pieces of `branch` to the idle ones.
-    void acceptPieces(const WorkItem* pieces, int count, std::int64_t branch);
+    // A busy worker gives up these pieces of `branch` to the idle ones, each
+    // with the same learned sets.
+    void acceptPieces(const PieceCells* pieces, int count, std::int64_t branch,
+                      const CellSet* learned, int learnedCount);
     // The queued piece to search next: the one with the fewest clues (the
     // largest, as a rule), the first given among those; under queueMutex_.
     WorkItem takePiece();

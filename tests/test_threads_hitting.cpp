@@ -130,7 +130,9 @@ TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
 TEST(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
     // The sample grid with all its sets, 17 clues below the first five clues
     // of its public 17-clue puzzle: a few branches, one of which holds the
-    // puzzle; the counter on, the pseudo-puzzles sought, sets learned.
+    // puzzle; the counter on, the pseudo-puzzles sought, sets learned. At 18
+    // clues the same branches hold 60 puzzles, and the pieces handed over
+    // carry the sets their givers learned (or not): every one is found.
     const std::string directory = makeTempDirectory();
     const std::string grid = readTextFile(sourcePath("samples/grid17.txt")).substr(0, 81);
     writeTextFile(directory + "/g.txt", grid + "\n");
@@ -161,21 +163,37 @@ TEST(HittingThreads, ManyWorkersOnFewBranchesFindTheSamePuzzles) {
     const std::int64_t branches = probe.branchCount(5);
     ASSERT_LE(branches, 16);
 
-    const Searched one = searchOn(unavoidables, options, 1, positions);
-    ASSERT_TRUE(one.outcome.consistent);
-    ASSERT_EQ(one.uniques.size(), 1u);
-    EXPECT_EQ(solvePuzzle(one.uniques[0]), grid);
-    for (const int threads : {4, 16}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
-        const Searched many = searchOn(unavoidables, options, threads, positions);
-        ASSERT_TRUE(many.outcome.consistent);
-        EXPECT_EQ(many.uniques, one.uniques);
-        EXPECT_EQ(many.pseudos, one.pseudos);
-        EXPECT_EQ(many.outcome.totals.uniques, one.outcome.totals.uniques);
-        EXPECT_EQ(many.outcome.totals.pseudos, one.outcome.totals.pseudos);
-        for (const auto& [candidate, times] : many.made)
-            ASSERT_EQ(times, 1) << "a candidate made twice";
-        expectPiecesAccounted(many, branches, threads);
+    for (const int clues : {17, 18}) {
+        options.clueTarget = clues;
+        options.pseudos = clues == 17;
+        const Searched one = searchOn(unavoidables, options, 1, positions);
+        ASSERT_TRUE(one.outcome.consistent);
+        ASSERT_EQ(one.uniques.size(), clues == 17 ? 1u : 60u);
+        for (const std::string& puzzle : one.uniques) {
+            EXPECT_EQ(clueCountOf(puzzle), clues);
+            for (int position = 0; position < 81; ++position)
+                if (puzzle[position] != '0') {
+                    ASSERT_EQ(puzzle[position], grid[position]);
+                }
+        }
+        if (clues == 17) {
+            EXPECT_EQ(solvePuzzle(one.uniques[0]), grid);
+        }
+        for (const auto& [threads, carry] : {std::pair{4, true}, {16, true}, {16, false}}) {
+            SCOPED_TRACE(std::to_string(clues) + " clues, " + std::to_string(threads) + " threads" +
+                         (carry ? "" : ", pieces bare"));
+            HittingSearchOptions run = options;
+            run.carryLearned = carry;
+            const Searched many = searchOn(unavoidables, run, threads, positions);
+            ASSERT_TRUE(many.outcome.consistent);
+            EXPECT_EQ(many.uniques, one.uniques);
+            EXPECT_EQ(many.pseudos, one.pseudos);
+            EXPECT_EQ(many.outcome.totals.uniques, one.outcome.totals.uniques);
+            EXPECT_EQ(many.outcome.totals.pseudos, one.outcome.totals.pseudos);
+            for (const auto& [candidate, times] : many.made)
+                ASSERT_EQ(times, 1) << "a candidate made twice";
+            expectPiecesAccounted(many, branches, threads);
+        }
     }
 }
 
