@@ -134,10 +134,11 @@ struct HittingSearchOptions {
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the
-    // grid's sets. 0 searches the grid's sets alone (the reference of the
-    // tests, and what a search of sets that are not all unavoidable sets of
-    // the grid needs, since the enumeration then follows the sets given).
-    int sampledSets = 300;
+    // grid's sets. 0: the grid's sets alone. Only for sets that are
+    // unavoidable sets of the grid, or the enumeration no longer follows the
+    // sets given. Measured: 300 make a Sudoku-DG search, whose finders give
+    // few sets, about 15 % faster, and standard 16-clue searches 13 % slower.
+    int sampledSets = 0;
 };
 
 // Where one worker's time went during a run(), and how work moved between

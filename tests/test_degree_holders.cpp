@@ -300,7 +300,6 @@ Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
-    options.sampledSets = 0;     // the grid's sets, with or without degree sets
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
     Recording recording;
     search.setCandidateObserver([&](const CellSet& candidate) {

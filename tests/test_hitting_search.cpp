@@ -123,7 +123,6 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
     options.clueTarget = system.clueTarget;
     options.solvePercent = 0; // candidates are only counted
     options.threads = threads;
-    options.sampledSets = 0; // the enumeration follows the system alone
     if (tailClues >= 0) options.tailClues = tailClues;
     ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
     search.setDegreeSets(system.degrees);

@@ -2,8 +2,9 @@
 // unavoidable set by a plain backtracking test (standard rules) or by the
 // cell-by-cell counter (Sudoku-X and Sudoku-DG), holds no known set nor an
 // earlier one, and on the grids of the golden file every one of at most 14
-// cells is one of the golden sets. A collection with them searches to the
-// same puzzles as the grid's own.
+// cells is one of the golden sets. A collection with them, appended or
+// sampled by the engine itself, searches to the same puzzles as the grid's
+// own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,13 +160,15 @@ class KeepPuzzles : public SearchEvents {
     std::vector<std::string> puzzles;
 };
 
-// The branch below the first ten clues of public 17-clue puzzles, searched
-// with the grid's sets and with sampled sets appended: the same puzzles,
-// the public one among them.
+// The branch below the first eight clues of public 17-clue puzzles, searched
+// with the grid's sets, with sampled sets appended and with the engine's own
+// sampled sets: the same puzzles, the public one among them, and fewer
+// candidates with the sampled sets.
 TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
     const std::vector<std::string> puzzles = linesOf(readTextFile(testDataPath("puzzles17.txt")));
     const std::vector<std::string> solutions =
         linesOf(readTextFile(testDataPath("puzzles17-solutions.txt")));
+    std::int64_t candidates[3] = {}; // of the three collections, over the puzzles
     for (const std::size_t index : {0u, 1234u, 40000u}) {
         SCOPED_TRACE(index);
         const std::string puzzle = puzzles.at(index).substr(0, 81);
@@ -182,28 +185,33 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
         ASSERT_EQ(richer.setCount, base.setCount + static_cast<int>(sampled.size()));
 
         CellSet clues;
-        for (int p = 0, taken = 0; p < 81 && taken < 10; ++p)
+        for (int p = 0, taken = 0; p < 81 && taken < 8; ++p)
             if (puzzle[static_cast<std::size_t>(p)] != '0') {
                 clues.add(p);
                 ++taken;
             }
-        std::vector<std::string> found[2];
-        std::int64_t nodes[2] = {};
-        for (int k = 0; k < 2; ++k) {
+        // The grid's sets; with sampled sets appended; with the engine's
+        // own sampling of the grid's sets.
+        std::vector<std::string> found[3];
+        for (int k = 0; k < 3; ++k) {
             HittingSearch search;
             HittingSearchOptions searchOptions;
             searchOptions.clueTarget = 17;
-            ASSERT_TRUE(search.prepare(k == 0 ? base : richer, searchOptions)) << search.error();
+            if (k == 2) searchOptions.sampledSets = options.samples;
+            ASSERT_TRUE(search.prepare(k == 1 ? richer : base, searchOptions)) << search.error();
             KeepPuzzles events;
             ASSERT_TRUE(search.searchFrom(clues, CellSet::all() - clues, events));
             found[k] = events.puzzles;
             std::sort(found[k].begin(), found[k].end());
-            nodes[k] = search.totals().nodes;
+            candidates[k] += search.totals().candidates;
         }
         EXPECT_EQ(found[1], found[0]);
+        EXPECT_EQ(found[2], found[0]);
         EXPECT_TRUE(std::binary_search(found[0].begin(), found[0].end(), puzzle));
-        EXPECT_GT(nodes[1], 0);
     }
+    // The sets sampled cut candidates that miss them.
+    EXPECT_LT(candidates[1], candidates[0]);
+    EXPECT_LT(candidates[2], candidates[0]);
 }
 
 } // namespace

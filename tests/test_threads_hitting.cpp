@@ -95,7 +95,6 @@ TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
     HittingSearchOptions options;
     options.clueTarget = static_cast<int>(disjoint.size()) + 6;
     options.solvePercent = 0;
-    options.sampledSets = 0; // the golden sets alone leave many candidates
     HittingSearch probe;
     ASSERT_TRUE(probe.prepare(unavoidables, options));
     const int depth = probe.progressDepth();
