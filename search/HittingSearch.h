@@ -130,7 +130,7 @@ struct HittingSearchOptions {
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
     // With degreeSets the lists search every node.
-    int tailClues = 10;
+    int tailClues = 12;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the

@@ -178,15 +178,19 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
     EXPECT_GT(nonEmpty, 200);
 }
 
-// Systems of up to 250 sets, so that the part masks of the tail use every
-// word, against the lists and the brute force.
+// Systems of up to 250 sets, so that the tail's part masks take every width
+// from two words to four (one in the test above), against the lists and the
+// brute force.
 TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
     std::mt19937 random(81);
     int nonEmpty = 0;
     for (int round = 0; round < 24; ++round) {
         System system = randomSystem(random, 16 + static_cast<int>(random() % 3), false);
         std::vector<bool> none(81, false);
-        const int extra = 50 + static_cast<int>(random() % 190);
+        // One round in four stays within two words (at most 64 sets and
+        // room for learned ones).
+        const int extra = round % 4 == 0 ? 20 + static_cast<int>(random() % 26)
+                                         : 50 + static_cast<int>(random() % 190);
         for (int i = 0; i < extra; ++i)
             system.additional.push_back(
                 drawCells(random, system.universe, 3 + static_cast<int>(random() % 5), none));
