@@ -137,7 +137,8 @@ struct HittingSearchOptions {
     // grid's sets. 0: the grid's sets alone. Only for sets that are
     // unavoidable sets of the grid, or the enumeration no longer follows the
     // sets given. Measured: 300 make a Sudoku-DG search, whose finders give
-    // few sets, about 15 % faster, and standard 16-clue searches 13 % slower.
+    // few sets, 12 to 27 % faster, and standard 16- and 17-clue searches up
+    // to 13 % slower.
     int sampledSets = 0;
 };
 
