@@ -184,9 +184,10 @@ class HittingSearch {
     HittingSearch& operator=(const HittingSearch&) = delete;
 
     // Takes the grid and every set of `unavoidables` (records 0..mcn-1 are
-    // the disjoint collection), then adds the sets options.sampledSets finds. False, with error()
-    // set, when the sets or the options cannot be searched (a set without cells or with a bad cell
-    // code, overlapping disjoint sets, clueTarget outside 0..81).
+    // the disjoint collection), then adds the sets options.sampledSets
+    // finds. False, with error() set, when the sets or the options cannot
+    // be searched (a set without cells or with a bad cell code, overlapping
+    // disjoint sets, clueTarget outside 0..81).
     bool prepare(const GridUnavoidables& unavoidables, const HittingSearchOptions& options);
     // Degree sets cut nodes where they need more clues than are left.
     void setDegreeSets(std::vector<DegreeCells> degreeSets);
