@@ -46,6 +46,10 @@ int SolutionCounter::countSolutions(const char* puzzle) {
         for (int i = 1; i <= model.candidateCountOf[c]; ++i)
             if (blockedCount_[model.candidatesOf[c][i]] == 0) ++selectableCount_[c];
 
+    // Every cell a clue and no two clues sharing a constraint: the grid is
+    // its own single completion, and the search below would place nothing.
+    if (clueCount == 81) return 1;
+
     int level = clueCount;
     int solutions = 0;
     int forced = 0;

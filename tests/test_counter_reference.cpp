@@ -5,10 +5,12 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/ExactCoverModel.h"
 #include "core/SolutionCounter.h"
 #include "support/BruteForce.h"
+#include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -78,6 +80,21 @@ TEST(ReferenceCounter, EdgeCases) {
     oneBlank[40] = '0';
     EXPECT_EQ(countUnder(standard, oneBlank), 1);
 
+    // A complete grid is its own single completion, under any limit; a
+    // complete grid that breaks a rule has clues sharing a constraint.
+    EXPECT_EQ(countUnder(standard, kExampleGrid), 1);
+    EXPECT_EQ(countUnder(standard, kExampleGrid, 1), 1);
+    EXPECT_EQ(countUnder(standard, kExampleGrid, 3), 1);
+    std::string swapped = kExampleGrid; // two digits of row 1 exchanged
+    std::swap(swapped[0], swapped[1]);
+    EXPECT_EQ(countUnder(standard, swapped), -1);
+    EXPECT_EQ(countUnder(RuleSet::X, kExampleGrid), -1); // its diagonals repeat digits
+    for (RuleSet rules : {RuleSet::Standard, RuleSet::X, RuleSet::DG}) {
+        const std::string grid = randomGridFor(rules, 7);
+        EXPECT_EQ(countUnder(rules, grid), 1);
+        EXPECT_EQ(bruteForceCount(grid, rules, 2), 1);
+    }
+
     // The rectangle 12,13 / 72,73 holds 8 3 / 3 8: blanking it leaves two completions.
     std::string twoCompletions = kExampleGrid;
     for (int p : {1, 2, 55, 56})
@@ -130,4 +147,14 @@ TEST(ReferenceCounter, AgreesWithBruteForce) {
     }
     for (int count : outcomes)
         EXPECT_GT(count, 0); // every outcome was exercised
+}
+
+// The tests' puzzle solver fills cell by cell, asking the counter whether a
+// completion remains; its last cell leaves the counter a complete grid.
+TEST(ReferenceCounter, SolverOfTheTestsFillsEveryCellRight) {
+    std::string blanked = kExampleGrid;
+    for (int p : {0, 17, 40, 62, 80}) // the last cell holds 8
+        blanked[p] = '0';
+    EXPECT_EQ(solvePuzzle(blanked), kExampleGrid);
+    EXPECT_EQ(solvePuzzle(kPublic17), readTextFile(sourcePath("samples/grid17.txt")).substr(0, 81));
 }

@@ -9,7 +9,10 @@
 // degree set its degree, and a cut must mean that no such cells within the
 // clues left exist. Then the search itself, on real grids with and without
 // its degree sets: the same puzzles, and only candidates that give some
-// degree set fewer clues than its degree are left out.
+// degree set fewer clues than its degree are left out. The tail does not
+// read degree sets, so with them every node is searched on the lists; the
+// nodes they save are counted against the lists without them, where both
+// searches branch alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,12 +296,16 @@ std::string dataLine(const std::string& name, int index) {
     return line.substr(0, 81);
 }
 
+// tailClues < 0 keeps the engine's default.
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellSet& clues) {
+                      const CellSet& clues, int tailClues = -1) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
+    // Degree sets keep every node on the lists; tailClues 0 keeps the search
+    // without them there too, so that the node counts compare the bounds alone.
+    if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
     Recording recording;
@@ -341,9 +348,14 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
                 clues.add(p);
                 ++fixed;
             }
-        const Recording plain = searchBelow(unavoidables, c.clueTarget, false, clues);
+        // plain: the lists at every node, as with the degree sets; tail: the
+        // default search, which branches in its own order.
+        const Recording plain = searchBelow(unavoidables, c.clueTarget, false, clues, 0);
         const Recording withDegrees = searchBelow(unavoidables, c.clueTarget, true, clues);
+        const Recording tail = searchBelow(unavoidables, c.clueTarget, false, clues);
         EXPECT_EQ(withDegrees.puzzles, plain.puzzles);
+        EXPECT_EQ(tail.puzzles, plain.puzzles);
+        EXPECT_EQ(tail.candidates, plain.candidates);
         EXPECT_LT(withDegrees.nodes, plain.nodes);
         if (!c.puzzle.empty()) {
             EXPECT_EQ(plain.puzzles.count(c.puzzle), 1u);

@@ -157,6 +157,8 @@ TEST(FastCounter, EdgeCasesUnderEachRuleSet) {
         {"limit 1 stops at the first", empty, RuleSet::Standard, 1, 1},
         {"one blank", oneBlank, RuleSet::Standard, 2, 1},
         {"complete grid", kExampleGrid, RuleSet::Standard, 2, 1},
+        {"complete grid, limit 1", kExampleGrid, RuleSet::Standard, 1, 1},
+        {"complete grid whose diagonals repeat, under X", kExampleGrid, RuleSet::X, 2, -1},
         {"two completions, limit 2", twoCompletions, RuleSet::Standard, 2, 2},
         {"two completions, limit 3", twoCompletions, RuleSet::Standard, 3, 2},
         {"row clash", rowClash, RuleSet::Standard, 2, -1},

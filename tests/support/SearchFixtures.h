@@ -120,9 +120,15 @@ inline std::string solvePuzzle(std::string puzzle) {
     SolutionCounter counter(RuleSet::Standard);
     for (int position = 0; position < 81; ++position) {
         if (puzzle[position] != '0') continue;
-        for (char digit = '1'; digit <= '9'; ++digit) {
+        char digit = '1';
+        for (; digit <= '9'; ++digit) {
             puzzle[position] = digit;
             if (counter.countSolutions(puzzle.c_str()) >= 1) break;
+        }
+        if (digit > '9') {
+            ADD_FAILURE() << "no completion at cell " << position << " of " << puzzle;
+            puzzle[position] = '0';
+            return puzzle;
         }
     }
     return puzzle;
