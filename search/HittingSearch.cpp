@@ -26,6 +26,7 @@
 #include "search/HittingBound.h"
 #include "search/SearchTimer.h"
 #include "unavoidables/DegreeSets.h"
+#include "unavoidables/SampledSets.h"
 #include "unavoidables/UnavoidableSet.h"
 
 namespace {
@@ -469,6 +470,18 @@ class alignas(64) HittingSearch::Worker {
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
         if (sorted[partCount - 1].count > TailCounts<1>::kMost) return false;
+        // The greedy family by live count, before any mask is built: where it
+        // needs more clues than are left, the tail's family (taken the same
+        // way, then grown) would cut the root too. A branch at the MCN is
+        // mostly such roots, and building their masks cost more than the
+        // classic engine's whole search.
+        const int left = clueTarget_ - depth;
+        CellSet used;
+        for (int i = 0, disjoint = 0; i < partCount; ++i)
+            if (!sorted[i].live.meets(used)) {
+                used |= sorted[i].live;
+                if (++disjoint > left) return true;
+            }
         const int room = partCount + kLearnedTailRoom;
         if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
@@ -1122,16 +1135,31 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     if (progressDepth_ < 0) progressDepth_ = 0;
-    degreeHolders_ = DegreeHolders{};
-    if (options_.degreeSets) {
-        UnavoidableSetList list(static_cast<std::size_t>(setCount));
+    UnavoidableSetList list;
+    if (options_.degreeSets || options_.sampledSets > 0) {
+        list.resize(static_cast<std::size_t>(setCount));
         for (int index = 0; index < setCount; ++index) {
             const SearchSet& set = unavoidables.sets[index];
             list[index].size = set.size;
             std::copy(set.cells, set.cells + set.size, list[index].cells);
         }
-        degreeHolders_.build(sets_, findDegreeSets(gridText_.c_str(), options_.rules, list));
     }
+    if (options_.sampledSets > 0) {
+        // Each sampled set holds no set before it, so none is a duplicate.
+        SampledSetOptions sampling;
+        sampling.samples = options_.sampledSets;
+        sampling.maxCells = SearchSet::kMaxCells;
+        for (const UnavoidableSet& set :
+             findSampledSets(gridText_.c_str(), options_.rules, list, sampling)) {
+            CellSet cells;
+            for (int k = 0; k < set.size; ++k)
+                cells.add(codeToPosition(set.cells[k]));
+            sets_.push_back(cells);
+        }
+    }
+    degreeHolders_ = DegreeHolders{};
+    if (options_.degreeSets)
+        degreeHolders_.build(sets_, findDegreeSets(gridText_.c_str(), options_.rules, list));
     error_.clear();
     ready_ = true;
     return true;

@@ -134,6 +134,15 @@ struct HittingSearchOptions {
     // parts; 0 searches every node on lists (the reference of the tests).
     // With degreeSets the lists search every node.
     int tailClues = 12;
+    // Random hitting sets of the grid's sets tried by the counter, whose
+    // second completions give further minimal unavoidable sets
+    // (unavoidables/SampledSets.h); they join the collection after the
+    // grid's sets. 0: the grid's sets alone. Only for sets that are
+    // unavoidable sets of the grid, or the enumeration no longer follows the
+    // sets given. Measured: 300 make a Sudoku-DG search, whose finders give
+    // few sets, 12 to 27 % faster, and standard 16- and 17-clue searches up
+    // to 13 % slower.
+    int sampledSets = 0;
 };
 
 // Where one worker's time went during a run(), and how work moved between
@@ -178,9 +187,10 @@ class HittingSearch {
     HittingSearch& operator=(const HittingSearch&) = delete;
 
     // Takes the grid and every set of `unavoidables` (records 0..mcn-1 are
-    // the disjoint collection). False, with error() set, when the sets or
-    // the options cannot be searched (a set without cells or with a bad
-    // cell code, overlapping disjoint sets, clueTarget outside 0..81).
+    // the disjoint collection), then adds the sets options.sampledSets
+    // finds. False, with error() set, when the sets or the options cannot
+    // be searched (a set without cells or with a bad cell code, overlapping
+    // disjoint sets, clueTarget outside 0..81).
     bool prepare(const GridUnavoidables& unavoidables, const HittingSearchOptions& options);
     // Degree sets cut nodes where they need more clues than are left.
     void setDegreeSets(std::vector<DegreeCells> degreeSets);

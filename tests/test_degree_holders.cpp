@@ -303,11 +303,10 @@ Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
+    // Degree sets keep every node on the lists; tailClues 0 keeps the search
+    // without them there too, so that the node counts compare the bounds alone.
     if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
-    // Degree sets keep every node on the lists: so does the search without
-    // them, so that the node counts compare the bounds alone.
-    options.tailClues = 0;
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
     Recording recording;
     search.setCandidateObserver([&](const CellSet& candidate) {

@@ -45,6 +45,18 @@ bool GridUnavoidables::assign(const char* grid, const UnavoidableSetList& normal
     return static_cast<int>(sets.size()) == setCount;
 }
 
+int GridUnavoidables::appendSets(const UnavoidableSetList& more) {
+    sets.resize(static_cast<std::size_t>(setCount));
+    int appended = 0;
+    for (const UnavoidableSet& set : more)
+        if (set.size >= 1 && set.size <= SearchSet::kMaxCells) {
+            sets.push_back(makeSearchSet(set));
+            ++appended;
+        }
+    setCount += appended;
+    return appended;
+}
+
 bool GridUnavoidables::load(const std::string& gridFileName,
                             const std::optional<std::string>& externalFileName, int additionalCap,
                             const RunConfig& config, GridLoadEvents& events) {

@@ -2,7 +2,9 @@
 // Invariants once loaded: records 0..mcn-1 of `sets` are pairwise disjoint
 // (the maximum disjoint collection); records mcn..setCount-1 are the
 // additional sets, in set order; mcn <= setCount <= mcn + additionalCap, where
-// additionalCap is 64 times the mask words of the clue-search build.
+// additionalCap is 64 times the mask words of the clue-search build. Sets
+// appended afterwards (appendSets, for the hitting-set engine only) follow
+// them in the order given, beyond the cap.
 #pragma once
 
 #include <cstdint>
@@ -74,4 +76,10 @@ class GridUnavoidables {
     // Returns false when the records do not add up.
     bool assign(const char* grid, const UnavoidableSetList& normalised,
                 const std::vector<int>& chosen, int additionalCap);
+
+    // Appends the sets of `more` of at most SearchSet::kMaxCells cells after
+    // the records in use, in their order, without a cap (for the hitting-set
+    // engine, which holds any number); returns how many were appended. The
+    // caller vouches that they are unavoidable sets of the grid.
+    int appendSets(const UnavoidableSetList& more);
 };
