@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "search/HittingSearch.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/DisjointSets.h"
@@ -50,21 +51,8 @@
 
 namespace {
 
-template <class Action> void quietly(Action action) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    action();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(null);
-}
-
-double processorSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+using bench::processorSeconds;
+using bench::quietly;
 
 class KeepingEvents : public SearchEvents {
   public:

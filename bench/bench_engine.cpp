@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/ExactCoverModel.h"
 #include "search/ClueSweeper.h"
 #include "search/HittingSearch.h"
@@ -41,23 +42,8 @@
 
 namespace {
 
-template <class Action> void quietly(Action action) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    std::FILE* null = std::fopen("/dev/null", "w");
-    dup2(fileno(null), 1);
-    action();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(null);
-}
-
-// Processor time of the whole process (all threads), in seconds: on a
-// loaded machine the fair measure of work, where wall time counts waiting.
-double processorSeconds() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
+using bench::processorSeconds;
+using bench::quietly;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
