@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "apps/sweeper/CluePrompt.h"
+#include "bench/BenchSupport.h"
 #include "search/ClueSweeper.h"
 #include "unavoidables/GridUnavoidables.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -66,19 +67,9 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-// Standard output goes to /dev/null while `action` runs: the drivers print
-// their messages and the benchmark's table should stay readable.
-template <class Action> void silently(Action action) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    dup2(fileno(sink), 1);
-    action();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    std::fclose(sink);
-}
+// The drivers print their messages; the benchmark's table should stay
+// readable, so standard output goes to /dev/null while they run.
+using bench::quietly;
 
 const std::string& workDirectory() {
     static const std::string directory = [] {
@@ -144,7 +135,7 @@ void search(benchmark::State& state, const LearningCase& c, Mode mode) {
         std::FILE* input = std::tmpfile();
         std::fputs(answers.c_str(), input);
         std::rewind(input);
-        silently([&] {
+        quietly([&] {
             sweeper.prepare(unavoidables, workDirectory() + "/" + c.name, c.clueTarget, 100);
             sweeper.setLeafFilter(mode != Mode::Plain);
             sweeper.setLearn(mode == Mode::Learn);
