@@ -78,6 +78,7 @@ struct SearchTotals {
     std::int64_t pseudos = 0;      // pseudo-puzzles found, each once (S)
     std::int64_t nodes = 0;        // search nodes entered
     std::int64_t counterCalls = 0; // candidates handed to the counter
+    std::int64_t filtered = 0;     // candidates a set learned lately rejected before the counter
     std::int64_t learnedSets = 0;  // unavoidable sets learned from second completions
     long double solverSeconds = 0; // time inside the counter for those calls, all workers
 
@@ -125,6 +126,15 @@ struct HittingSearchOptions {
     // held at the node it comes from (up to 128), so that the taker need
     // not learn them again; false hands out clues and live cells alone.
     bool carryLearned = true;
+    // Each candidate is first tested against the last 1,024 sets learned
+    // (search/LearnedSets.h): one that misses a set is no puzzle, and the set
+    // goes back into the collection, the lists and the tail without a
+    // counter call. false: every candidate goes to the counter.
+    bool filterLearned = true;
+    // The most sets learned inside a tail that it holds at once beyond its
+    // root's parts; a full tail replaces the oldest of them. 0: as many as
+    // its masks have room for.
+    int tailLearnedParts = 0;
     // Find the grid's degree sets (unavoidables/DegreeSets.h) and let them
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
