@@ -304,7 +304,6 @@ class alignas(64) HittingSearch::Worker {
     // Parts a tail's masks keep free beyond its root's for sets learned in
     // it, as far as the widest masks allow.
     static constexpr int kLearnedTailRoom = 64;
-    static constexpr int kFewestPartsToThin = 128;
 
     struct Frame {
         CellSet clues;       // the clues of the node
@@ -488,44 +487,11 @@ class alignas(64) HittingSearch::Worker {
                 used |= sorted[i].live;
                 if (++disjoint > left) return true;
             }
-        // Only where the masks would take three words or more: below that,
-        // as nearly always at 16 clues, finding them costs more than it saves.
-        if (partCount > kFewestPartsToThin) partCount = withoutSupersets(depth, sorted, partCount);
         const int room = partCount + kLearnedTailRoom;
         if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
         if (room <= 192) return tailRootOf<3>(depth, sorted, partCount);
         return tailRootOf<4>(depth, sorted, partCount);
-    }
-
-    // Leaves out of a root's sorted parts those that hold all the live
-    // cells of another (of two equal ones, the later): whatever hits the
-    // smaller part hits them, and the smaller part meets every part they
-    // meet, so they neither cut nor bound. Returns the parts kept, in order.
-    int withoutSupersets(int depth, LivePart* sorted, int partCount) {
-        PartMask<4>* holders = tailMasks<4>().holders;
-        CellSet cells = frames_[depth].live;
-        while (!cells.empty())
-            holders[cells.takeLowest()] = PartMask<4>{};
-        for (int i = 0; i < partCount; ++i) {
-            CellSet holding = sorted[i].live;
-            while (!holding.empty())
-                holders[holding.takeLowest()].add(i);
-        }
-        PartMask<4> dropped;
-        PartMask<4> later;
-        for (int i = partCount - 1; i >= 0; --i) {
-            CellSet holding = sorted[i].live;
-            PartMask<4> containing = holders[holding.takeLowest()];
-            while (!holding.empty())
-                containing = containing & holders[holding.takeLowest()];
-            dropped |= containing & later;
-            later.add(i);
-        }
-        int kept = 0;
-        for (int i = 0; i < partCount; ++i)
-            if (!(dropped.word[i >> 6] >> (i & 63) & 1)) sorted[kept++] = sorted[i];
-        return kept;
     }
 
     template <int W> bool tailRootOf(int depth, const LivePart* sorted, int partCount) {
