@@ -35,10 +35,13 @@
 // search. Nodes with at most options.tailClues clues left search their
 // subtree over part masks, the tail (a bit per unhit set of the node, its
 // live counts bit-sliced), with the same bound at a fraction of the cost per
-// node; sets learned there join the tail too. The tail branches on the set,
-// of those with the three lowest live counts, whose cells lie in the most
-// narrow unhit sets for each of its own, and takes those cells first, so
-// that their deaths cut the later siblings. Above the progress depth
+// node; sets learned there join the tail too (a full tail gives up the
+// oldest part learned in it). A candidate first meets the last 1,024 learned
+// sets: one that misses a set is rejected without the counter, and the set
+// joins the collection, the lists and the tail again. The tail branches on
+// the set, of those with the three lowest live counts, whose cells lie in
+// the most narrow unhit sets for each of its own, and takes those cells
+// first, so that their deaths cut the later siblings. Above the progress depth
 // (min(mcn - 1, 6) clues) the search takes one clue from each of the first
 // disjoint sets in turn, so the branches at that depth are those of the
 // classic search: progress, threads, tuples of
