@@ -439,12 +439,12 @@ std::string dataLine(const std::string& name, int index) {
 
 // tailClues < 0 keeps the engine's default.
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellSet& clues, int tailClues = -1, bool twoClueRegions = true) {
+                      const CellSet& clues, int tailClues = -1, bool tailRegions = true) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
-    options.twoClueRegions = twoClueRegions;
+    options.tailRegions = tailRegions;
     if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
