@@ -30,7 +30,8 @@ System randomSystem(std::mt19937& random) {
     for (int p = 0; p < 81; ++p)
         all[p] = p;
     std::shuffle(all.begin(), all.end(), random);
-    const int universeSize = 13 + static_cast<int>(random() % 4);
+    // Room for the disjoint sets, 15 cells at most.
+    const int universeSize = 15 + static_cast<int>(random() % 3);
     system.universe.assign(all.begin(), all.begin() + universeSize);
     const int disjointCount = 3 + static_cast<int>(random() % 3);
     int next = 0;
