@@ -581,13 +581,17 @@ class alignas(64) HittingSearch::Worker {
                     ++memberCount;
                 }
             }
-            // A member may give way to two disjoint sets that meet no other.
-            while (memberCount >= left - 1 &&
-                   augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live)) {
-                if (++memberCount > left) return;
-            }
+            // One clue short: a member may give way to two disjoint sets
+            // that meet no other, or a set meeting no member may join.
+            if (memberCount == left - 1 &&
+                augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
+                ++memberCount;
             tight = memberCount == left;
             if (!tight) break;
+            // Each member takes exactly one clue: a set that meets one member
+            // only must hold its clue, so the member shrinks to what those
+            // sets share (nothing: cut), and a set that meets none cuts.
+            if (!narrowTightMembers<W>(members, meeting, memberCount, masks.unhit)) return;
             CellSet inFamily;
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
@@ -795,6 +799,31 @@ class alignas(64) HittingSearch::Worker {
             }
         }
         return false;
+    }
+
+    // The members of a tight family, one clue each, cut down to the cells
+    // their clue may take: a part whose live cells meet one member only
+    // must be hit there. False when a member keeps no cell or a part meets
+    // no member. meeting[m] stays as it was (the parts met before), which
+    // only makes fewer parts count as meeting one member.
+    template <int W>
+    [[gnu::always_inline]] bool narrowTightMembers(CellSet* members, const PartMask<W>* meeting,
+                                                   int memberCount, const PartMask<W>& unhit) {
+        PartMask<W> once, twice;
+        for (int m = 0; m < memberCount; ++m) {
+            twice |= once & meeting[m];
+            once |= meeting[m];
+        }
+        if (!(unhit - once).empty()) return false;
+        for (int m = 0; m < memberCount; ++m) {
+            PartMask<W> alone = meeting[m] - twice;
+            CellSet cells = members[m];
+            while (!alone.empty())
+                cells &= tailCells_[alone.takeLowest()];
+            if (cells.empty()) return false;
+            members[m] = cells;
+        }
+        return true;
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
