@@ -167,6 +167,15 @@ template <int W> struct TailCounts {
         }
         return within;
     }
+    // Raises by one the counts of `parts` (all below kMost): the carry runs
+    // up through the slices that are one.
+    void increment(PartMask<W> parts) {
+        for (int b = 0; b < kBits && !parts.empty(); ++b) {
+            const PartMask<W> wasOne = parts & slice[b];
+            slice[b] ^= parts;
+            parts = wasOne;
+        }
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
     void decrement(PartMask<W> parts) {
@@ -597,9 +606,18 @@ class alignas(64) HittingSearch::Worker {
                 inFamily |= members[m];
             CellSet dying = node.live - inFamily;
             if (dying.empty()) break;
-            node.live = node.live - dying;
-            while (!dying.empty())
-                masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            node.live = inFamily;
+            // The narrowed family keeps few cells: counting the parts' cells
+            // among them afresh is then cheaper than taking off the dying
+            // ones (the counts of hit parts are not read).
+            if (inFamily.count() < dying.count()) {
+                masks.counts = TailCounts<W>{};
+                while (!inFamily.empty())
+                    masks.counts.increment(tail.holders[inFamily.takeLowest()] & masks.unhit);
+            } else {
+                while (!dying.empty())
+                    masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
         const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
