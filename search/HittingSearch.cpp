@@ -821,27 +821,34 @@ class alignas(64) HittingSearch::Worker {
 
     // The members of a tight family, one clue each, cut down to the cells
     // their clue may take: a part whose live cells meet one member only
-    // must be hit there. False when a member keeps no cell or a part meets
-    // no member. meeting[m] stays as it was (the parts met before), which
-    // only makes fewer parts count as meeting one member.
+    // must be hit there. A member that shrinks meets fewer parts, which may
+    // then meet one member only, so this goes on until nothing shrinks.
+    // False when a member keeps no cell or a part meets no member.
+    // meeting[m] follows members[m].
     template <int W>
-    [[gnu::always_inline]] bool narrowTightMembers(CellSet* members, const PartMask<W>* meeting,
+    [[gnu::always_inline]] bool narrowTightMembers(CellSet* members, PartMask<W>* meeting,
                                                    int memberCount, const PartMask<W>& unhit) {
-        PartMask<W> once, twice;
-        for (int m = 0; m < memberCount; ++m) {
-            twice |= once & meeting[m];
-            once |= meeting[m];
+        for (;;) {
+            PartMask<W> once, twice;
+            for (int m = 0; m < memberCount; ++m) {
+                twice |= once & meeting[m];
+                once |= meeting[m];
+            }
+            if (!(unhit - once).empty()) return false;
+            bool shrunk = false;
+            for (int m = 0; m < memberCount; ++m) {
+                PartMask<W> alone = meeting[m] - twice;
+                CellSet cells = members[m];
+                while (!alone.empty())
+                    cells &= tailCells_[alone.takeLowest()];
+                if (cells.empty()) return false;
+                if (cells == members[m]) continue;
+                members[m] = cells;
+                meeting[m] = partsMeeting<W>(cells) & unhit;
+                shrunk = true;
+            }
+            if (!shrunk) return true;
         }
-        if (!(unhit - once).empty()) return false;
-        for (int m = 0; m < memberCount; ++m) {
-            PartMask<W> alone = meeting[m] - twice;
-            CellSet cells = members[m];
-            while (!alone.empty())
-                cells &= tailCells_[alone.takeLowest()];
-            if (cells.empty()) return false;
-            members[m] = cells;
-        }
-        return true;
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
