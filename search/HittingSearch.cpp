@@ -25,6 +25,7 @@
 #include "core/FastCounter.h"
 #include "search/HittingBound.h"
 #include "search/SearchTimer.h"
+#include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/SampledSets.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -243,10 +244,8 @@ class alignas(64) HittingSearch::Worker {
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
-        // Degree sets in the family are a bound of the lists only.
-        tailClues_ = owner.degreeHolders_.empty()
-                         ? std::clamp(owner.options_.tailClues, 0, kMostTailClues)
-                         : 0;
+        tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
+        twoClueRegions_ = owner.options_.twoClueRegions;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -595,6 +594,16 @@ class alignas(64) HittingSearch::Worker {
             if (memberCount == left - 1 &&
                 augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
                 ++memberCount;
+            // Members whose private parts share no cell need two clues
+            // (search/TailDegrees.h). A full family is narrowed below, which
+            // finds every such member.
+            if (twoClueRegions_ && memberCount < left) {
+                const tail_degrees::Step step =
+                    tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
+                                            tail.holders, masks.unhit, masks.counts, node.live);
+                if (step == tail_degrees::Step::Cut) return;
+                if (step == tail_degrees::Step::Shrunk) continue;
+            }
             tight = memberCount == left;
             if (!tight) break;
             // Each member takes exactly one clue: a set that meets one member
@@ -1055,6 +1064,7 @@ class alignas(64) HittingSearch::Worker {
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     int tailClues_ = 0;                 // clues left at which the tail takes over
+    bool twoClueRegions_ = true;        // the tail's members may need two clues
     int tailDepth_ = 0;                 // depth of the tail's root
     int tailRootLeft_ = 0;              // clues left at the tail's root
     int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
