@@ -168,6 +168,15 @@ template <int W> struct TailCounts {
         }
         return within;
     }
+    // Raises by one the counts of `parts` (all below kMost): the carry runs
+    // up through the slices that are one.
+    void increment(PartMask<W> parts) {
+        for (int b = 0; b < kBits && !parts.empty(); ++b) {
+            const PartMask<W> wasOne = parts & slice[b];
+            slice[b] ^= parts;
+            parts = wasOne;
+        }
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
     void decrement(PartMask<W> parts) {
@@ -580,14 +589,15 @@ class alignas(64) HittingSearch::Worker {
                     ++memberCount;
                 }
             }
-            // A member may give way to two disjoint sets that meet no other.
-            while (memberCount >= left - 1 &&
-                   augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live)) {
-                if (++memberCount > left) return;
-            }
+            // One clue short: a member may give way to two disjoint sets
+            // that meet no other, or a set meeting no member may join.
+            if (memberCount == left - 1 &&
+                augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
+                ++memberCount;
             // Members whose private parts share no cell need two clues
-            // (search/TailDegrees.h).
-            if (twoClueRegions_) {
+            // (search/TailDegrees.h). A full family is narrowed below, which
+            // finds every such member.
+            if (twoClueRegions_ && memberCount < left) {
                 const tail_degrees::Step step =
                     tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
                                             tail.holders, masks.unhit, masks.counts, node.live);
@@ -596,14 +606,27 @@ class alignas(64) HittingSearch::Worker {
             }
             tight = memberCount == left;
             if (!tight) break;
+            // Each member takes exactly one clue: a set that meets one member
+            // only must hold its clue, so the member shrinks to what those
+            // sets share (nothing: cut), and a set that meets none cuts.
+            if (!narrowTightMembers<W>(members, meeting, memberCount, masks.unhit)) return;
             CellSet inFamily;
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
             CellSet dying = node.live - inFamily;
             if (dying.empty()) break;
-            node.live = node.live - dying;
-            while (!dying.empty())
-                masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            node.live = inFamily;
+            // The narrowed family keeps few cells: counting the parts' cells
+            // among them afresh is then cheaper than taking off the dying
+            // ones (the counts of hit parts are not read).
+            if (inFamily.count() < dying.count()) {
+                masks.counts = TailCounts<W>{};
+                while (!inFamily.empty())
+                    masks.counts.increment(tail.holders[inFamily.takeLowest()] & masks.unhit);
+            } else {
+                while (!dying.empty())
+                    masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
         const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
@@ -803,6 +826,38 @@ class alignas(64) HittingSearch::Worker {
             }
         }
         return false;
+    }
+
+    // The members of a tight family, one clue each, cut down to the cells
+    // their clue may take: a part whose live cells meet one member only
+    // must be hit there. A member that shrinks meets fewer parts, which may
+    // then meet one member only, so this goes on until nothing shrinks.
+    // False when a member keeps no cell or a part meets no member.
+    // meeting[m] follows members[m].
+    template <int W>
+    [[gnu::always_inline]] bool narrowTightMembers(CellSet* members, PartMask<W>* meeting,
+                                                   int memberCount, const PartMask<W>& unhit) {
+        for (;;) {
+            PartMask<W> once, twice;
+            for (int m = 0; m < memberCount; ++m) {
+                twice |= once & meeting[m];
+                once |= meeting[m];
+            }
+            if (!(unhit - once).empty()) return false;
+            bool shrunk = false;
+            for (int m = 0; m < memberCount; ++m) {
+                PartMask<W> alone = meeting[m] - twice;
+                CellSet cells = members[m];
+                while (!alone.empty())
+                    cells &= tailCells_[alone.takeLowest()];
+                if (cells.empty()) return false;
+                if (cells == members[m]) continue;
+                members[m] = cells;
+                meeting[m] = partsMeeting<W>(cells) & unhit;
+                shrunk = true;
+            }
+            if (!shrunk) return true;
+        }
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
