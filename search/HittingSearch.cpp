@@ -1170,6 +1170,8 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
         return false;
     }
     sets_.clear();
+    sets_.reserve(static_cast<std::size_t>(setCount) +
+                  static_cast<std::size_t>(std::max(options_.sampledSets, 0)));
     disjoint_.clear();
     CellSet inDisjointSet;
     for (int index = 0; index < setCount; ++index) {
@@ -1179,15 +1181,12 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
             return false;
         }
         CellSet cells;
-        std::vector<int> positions;
         for (int k = 0; k < set.size; ++k) {
             if (!isCellCode(set.cells[k])) {
                 error_ = "a set holds a cell code outside 11..99";
                 return false;
             }
-            const int position = codeToPosition(set.cells[k]);
-            cells.add(position);
-            positions.push_back(position);
+            cells.add(codeToPosition(set.cells[k]));
         }
         if (index < mcn_) {
             if (cells.meets(inDisjointSet) || cells.count() != set.size) {
@@ -1195,7 +1194,10 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
                 return false;
             }
             inDisjointSet |= cells;
-            disjoint_.push_back(positions);
+            // In the set's own order: the branches take its cells so.
+            std::vector<int>& positions = disjoint_.emplace_back();
+            for (int k = 0; k < set.size; ++k)
+                positions.push_back(codeToPosition(set.cells[k]));
         }
         sets_.push_back(cells);
     }
@@ -1368,19 +1370,29 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
         else
             finished = false;
     }
-    if (finished) {
-        ++branchesDone_;
-        SearchProgress progress;
-        progress.branchesDone = branchesDone_;
-        progress.branchesTotal = branchTotal_;
-        progress.workers = static_cast<int>(published_.size());
-        for (const SearchTotals& one : published_)
-            progress.totals += one;
-        const std::lock_guard<std::mutex> eventLock(eventMutex_);
-        events_->progress(progress);
-    }
+    if (finished) branchDone();
     updateHungry();
     if (busy_ == 0) queueChanged_.notify_all();
+}
+
+void HittingSearch::branchDone() {
+    ++branchesDone_;
+    SearchProgress progress;
+    progress.branchesDone = branchesDone_;
+    progress.branchesTotal = branchTotal_;
+    progress.workers = static_cast<int>(published_.size());
+    for (const SearchTotals& one : published_)
+        progress.totals += one;
+    const std::lock_guard<std::mutex> eventLock(eventMutex_);
+    events_->progress(progress);
+}
+
+void HittingSearch::passEmptyBranches() {
+    while (nextEmpty_ < emptyBranches_.size() && emptyBranches_[nextEmpty_].first <= nextBranch_) {
+        const std::int64_t end = emptyBranches_[nextEmpty_++].end;
+        for (; nextBranch_ < end; ++nextBranch_)
+            branchDone();
+    }
 }
 
 void HittingSearch::workerLoop(Worker& worker, int index) {
@@ -1412,6 +1424,7 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
                     taken = true;
                     break;
                 }
+                passEmptyBranches();
                 if (nextBranch_ < branchTotal_) {
                     branch = nextBranch_++;
                     break;
@@ -1515,17 +1528,27 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
-    // Worker 0 searches on this thread; the others are made on their own.
-    ensureWorkers(1);
-    if (static_cast<int>(workers_.size()) < workerCount)
-        workers_.resize(static_cast<std::size_t>(workerCount));
-    workers_[0]->clearTotals();
-
     events_ = &events;
     runFixed_ = firstPositions;
     nextBranch_ = 0;
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
+    // Nodes above the branches prove many of them empty, at the MCN as a
+    // rule all: those are passed without being built. On one thread with
+    // none left to search, no worker is made either.
+    emptyBranches_ =
+        emptyFinder_.find(sets_, disjoint_, runFixed_, progressDepth_, options_.clueTarget);
+    nextEmpty_ = 0;
+    const bool nothingToSearch = workerCount == 1 && emptyBranches_.size() == 1 &&
+                                 emptyBranches_[0].first == 0 &&
+                                 emptyBranches_[0].end == branchTotal_;
+    // Worker 0 searches on this thread; the others are made on their own.
+    if (!nothingToSearch) {
+        ensureWorkers(1);
+        if (static_cast<int>(workers_.size()) < workerCount)
+            workers_.resize(static_cast<std::size_t>(workerCount));
+        workers_[0]->clearTotals();
+    }
     handedOut_.clear();
     // Pieces are handed out while workers wait for them, so the queue holds
     // a few per worker as a rule (each about 2 KB with its learned sets).
@@ -1538,6 +1561,17 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     pseudosSeen_.clear();
     updateHungry();
 
+    if (nothingToSearch) {
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            passEmptyBranches();
+        }
+        outcome_.activity.emplace_back();
+        events.finished(outcome_.totals);
+        events_ = nullptr;
+        stopRequested_.store(false);
+        return outcome_;
+    }
     std::vector<std::thread> threads;
     for (int i = 1; i < workerCount; ++i) {
         try {

@@ -68,6 +68,7 @@
 #include "core/CellSet.h"
 #include "core/RuleSet.h"
 #include "search/DegreeHolders.h"
+#include "search/EmptyBranches.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -272,6 +273,11 @@ class HittingSearch {
     WorkItem takePiece();
     // A worker's piece of `branch` is done; reports a finished branch.
     void pieceDone(Worker& worker, int index, std::int64_t branch);
+    // A branch is finished: the progress event; under queueMutex_.
+    void branchDone();
+    // Branches from nextBranch_ on that are known to be empty count as done
+    // without a worker; under queueMutex_.
+    void passEmptyBranches();
     // hungry_ from the queue; under queueMutex_.
     void updateHungry();
     // Delivered one at a time, under eventMutex_.
@@ -299,11 +305,14 @@ class HittingSearch {
     // One run: the queue of branches and of pieces handed out.
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
-    std::vector<int> runFixed_;                            // first positions of the run
-    std::int64_t nextBranch_ = 0;                          // next branch not yet handed out
-    std::int64_t branchTotal_ = 0;                         // branches of the run
-    std::int64_t branchesDone_ = 0;                        // finished branches
-    std::vector<WorkItem> handedOut_;                      // pieces given up, in the order given
+    std::vector<int> runFixed_;              // first positions of the run
+    std::int64_t nextBranch_ = 0;            // next branch not yet handed out
+    std::int64_t branchTotal_ = 0;           // branches of the run
+    std::int64_t branchesDone_ = 0;          // finished branches
+    EmptyBranchFinder emptyFinder_;          // proves branches empty before a run
+    std::vector<BranchRange> emptyBranches_; // branches of the run without hitting sets
+    std::size_t nextEmpty_ = 0;              // the first range nextBranch_ has not passed
+    std::vector<WorkItem> handedOut_;        // pieces given up, in the order given
     std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
     std::vector<SearchTotals> published_;                  // per worker, as of its last piece
     int busy_ = 0;                                         // workers searching a piece
