@@ -591,9 +591,9 @@ class alignas(64) HittingSearch::Worker {
             }
             // One clue short: a member may give way to two disjoint sets
             // that meet no other, or a set meeting no member may join. The
-            // two-clue regions below find the first (two disjoint private
+            // regions below find the first (two disjoint private
             // parts share no cell) and the greedy family leaves no second.
-            if (!twoClueRegions_ && memberCount == left - 1 &&
+            if (!tailRegions_ && memberCount == left - 1 &&
                 augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
                 ++memberCount;
             // Members whose private parts no fewer clues hit need one more
