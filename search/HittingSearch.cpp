@@ -26,6 +26,7 @@
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
 #include "search/SearchTimer.h"
+#include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
 #include "unavoidables/SampledSets.h"
 #include "unavoidables/UnavoidableSet.h"
@@ -168,6 +169,15 @@ template <int W> struct TailCounts {
         }
         return within;
     }
+    // Raises by one the counts of `parts` (all below kMost): the carry runs
+    // up through the slices that are one.
+    void increment(PartMask<W> parts) {
+        for (int b = 0; b < kBits && !parts.empty(); ++b) {
+            const PartMask<W> wasOne = parts & slice[b];
+            slice[b] ^= parts;
+            parts = wasOne;
+        }
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
     void decrement(PartMask<W> parts) {
@@ -239,10 +249,8 @@ class alignas(64) HittingSearch::Worker {
         degrees_.assign(owner.degreeSets_.size(), DegreeNeed{});
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
-        // Degree sets in the family are a bound of the lists only.
-        tailClues_ = owner.degreeHolders_.empty()
-                         ? std::clamp(owner.options_.tailClues, 0, kMostTailClues)
-                         : 0;
+        tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
+        tailRegions_ = owner.options_.tailRegions;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -588,21 +596,46 @@ class alignas(64) HittingSearch::Worker {
                     ++memberCount;
                 }
             }
-            // A member may give way to two disjoint sets that meet no other.
-            while (memberCount >= left - 1 &&
-                   augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live)) {
-                if (++memberCount > left) return;
+            // One clue short: a member may give way to two disjoint sets
+            // that meet no other, or a set meeting no member may join. The
+            // regions below find the first (two disjoint private
+            // parts share no cell) and the greedy family leaves no second.
+            if (!tailRegions_ && memberCount == left - 1 &&
+                augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
+                ++memberCount;
+            // Members whose private parts no fewer clues hit need one more
+            // (search/TailDegrees.h). A full family is narrowed below, which
+            // finds every member that would need two.
+            if (tailRegions_ && memberCount < left) {
+                const tail_degrees::Step step =
+                    tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
+                                            tail.holders, masks.unhit, masks.counts, node.live);
+                if (step == tail_degrees::Step::Cut) return;
+                if (step == tail_degrees::Step::Shrunk) continue;
             }
             tight = memberCount == left;
             if (!tight) break;
+            // Each member takes exactly one clue: a set that meets one member
+            // only must hold its clue, so the member shrinks to what those
+            // sets share (nothing: cut), and a set that meets none cuts.
+            if (!narrowTightMembers<W>(members, meeting, memberCount, masks.unhit)) return;
             CellSet inFamily;
             for (int m = 0; m < memberCount; ++m)
                 inFamily |= members[m];
             CellSet dying = node.live - inFamily;
             if (dying.empty()) break;
-            node.live = node.live - dying;
-            while (!dying.empty())
-                masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            node.live = inFamily;
+            // The narrowed family keeps few cells: counting the parts' cells
+            // among them afresh is then cheaper than taking off the dying
+            // ones (the counts of hit parts are not read).
+            if (inFamily.count() < dying.count()) {
+                masks.counts = TailCounts<W>{};
+                while (!inFamily.empty())
+                    masks.counts.increment(tail.holders[inFamily.takeLowest()] & masks.unhit);
+            } else {
+                while (!dying.empty())
+                    masks.counts.decrement(tail.holders[dying.takeLowest()] & masks.unhit);
+            }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
         const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
@@ -839,6 +872,38 @@ class alignas(64) HittingSearch::Worker {
             }
         }
         return false;
+    }
+
+    // The members of a tight family, one clue each, cut down to the cells
+    // their clue may take: a part whose live cells meet one member only
+    // must be hit there. A member that shrinks meets fewer parts, which may
+    // then meet one member only, so this goes on until nothing shrinks.
+    // False when a member keeps no cell or a part meets no member.
+    // meeting[m] follows members[m].
+    template <int W>
+    [[gnu::always_inline]] bool narrowTightMembers(CellSet* members, PartMask<W>* meeting,
+                                                   int memberCount, const PartMask<W>& unhit) {
+        for (;;) {
+            PartMask<W> once, twice;
+            for (int m = 0; m < memberCount; ++m) {
+                twice |= once & meeting[m];
+                once |= meeting[m];
+            }
+            if (!(unhit - once).empty()) return false;
+            bool shrunk = false;
+            for (int m = 0; m < memberCount; ++m) {
+                PartMask<W> alone = meeting[m] - twice;
+                CellSet cells = members[m];
+                while (!alone.empty())
+                    cells &= tailCells_[alone.takeLowest()];
+                if (cells.empty()) return false;
+                if (cells == members[m]) continue;
+                members[m] = cells;
+                meeting[m] = partsMeeting<W>(cells) & unhit;
+                shrunk = true;
+            }
+            if (!shrunk) return true;
+        }
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
@@ -1079,6 +1144,7 @@ class alignas(64) HittingSearch::Worker {
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     int tailClues_ = 0;         // clues left at which the tail takes over
+    bool tailRegions_ = true;   // tail regions may need a clue more than their members
     int tailDepth_ = 0;         // depth of the tail's root
     int tailRootLeft_ = 0;      // clues left at the tail's root
     int tailOpen_ = -1;         // clues left of the deepest open tail frame, or -1
@@ -1190,6 +1256,8 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
         return false;
     }
     sets_.clear();
+    sets_.reserve(static_cast<std::size_t>(setCount) +
+                  static_cast<std::size_t>(std::max(options_.sampledSets, 0)));
     disjoint_.clear();
     CellSet inDisjointSet;
     for (int index = 0; index < setCount; ++index) {
@@ -1199,15 +1267,12 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
             return false;
         }
         CellSet cells;
-        std::vector<int> positions;
         for (int k = 0; k < set.size; ++k) {
             if (!isCellCode(set.cells[k])) {
                 error_ = "a set holds a cell code outside 11..99";
                 return false;
             }
-            const int position = codeToPosition(set.cells[k]);
-            cells.add(position);
-            positions.push_back(position);
+            cells.add(codeToPosition(set.cells[k]));
         }
         if (index < mcn_) {
             if (cells.meets(inDisjointSet) || cells.count() != set.size) {
@@ -1215,7 +1280,10 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
                 return false;
             }
             inDisjointSet |= cells;
-            disjoint_.push_back(positions);
+            // In the set's own order: the branches take its cells so.
+            std::vector<int>& positions = disjoint_.emplace_back();
+            for (int k = 0; k < set.size; ++k)
+                positions.push_back(codeToPosition(set.cells[k]));
         }
         sets_.push_back(cells);
     }
@@ -1388,19 +1456,29 @@ void HittingSearch::pieceDone(Worker& worker, int index, std::int64_t branch) {
         else
             finished = false;
     }
-    if (finished) {
-        ++branchesDone_;
-        SearchProgress progress;
-        progress.branchesDone = branchesDone_;
-        progress.branchesTotal = branchTotal_;
-        progress.workers = static_cast<int>(published_.size());
-        for (const SearchTotals& one : published_)
-            progress.totals += one;
-        const std::lock_guard<std::mutex> eventLock(eventMutex_);
-        events_->progress(progress);
-    }
+    if (finished) branchDone();
     updateHungry();
     if (busy_ == 0) queueChanged_.notify_all();
+}
+
+void HittingSearch::branchDone() {
+    ++branchesDone_;
+    SearchProgress progress;
+    progress.branchesDone = branchesDone_;
+    progress.branchesTotal = branchTotal_;
+    progress.workers = static_cast<int>(published_.size());
+    for (const SearchTotals& one : published_)
+        progress.totals += one;
+    const std::lock_guard<std::mutex> eventLock(eventMutex_);
+    events_->progress(progress);
+}
+
+void HittingSearch::passEmptyBranches() {
+    while (nextEmpty_ < emptyBranches_.size() && emptyBranches_[nextEmpty_].first <= nextBranch_) {
+        const std::int64_t end = emptyBranches_[nextEmpty_++].end;
+        for (; nextBranch_ < end; ++nextBranch_)
+            branchDone();
+    }
 }
 
 void HittingSearch::workerLoop(Worker& worker, int index) {
@@ -1432,6 +1510,7 @@ void HittingSearch::workerLoop(Worker& worker, int index) {
                     taken = true;
                     break;
                 }
+                passEmptyBranches();
                 if (nextBranch_ < branchTotal_) {
                     branch = nextBranch_++;
                     break;
@@ -1535,17 +1614,27 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     runStart_ = std::chrono::steady_clock::now();
     int workerCount = options_.threads < 1 ? 1 : options_.threads;
     if (workerCount > kMostWorkers) workerCount = kMostWorkers;
-    // Worker 0 searches on this thread; the others are made on their own.
-    ensureWorkers(1);
-    if (static_cast<int>(workers_.size()) < workerCount)
-        workers_.resize(static_cast<std::size_t>(workerCount));
-    workers_[0]->clearTotals();
-
     events_ = &events;
     runFixed_ = firstPositions;
     nextBranch_ = 0;
     branchTotal_ = branchCount(static_cast<int>(runFixed_.size()));
     branchesDone_ = 0;
+    // Nodes above the branches prove many of them empty, at the MCN as a
+    // rule all: those are passed without being built. On one thread with
+    // none left to search, no worker is made either.
+    emptyBranches_ =
+        emptyFinder_.find(sets_, disjoint_, runFixed_, progressDepth_, options_.clueTarget);
+    nextEmpty_ = 0;
+    const bool nothingToSearch = workerCount == 1 && emptyBranches_.size() == 1 &&
+                                 emptyBranches_[0].first == 0 &&
+                                 emptyBranches_[0].end == branchTotal_;
+    // Worker 0 searches on this thread; the others are made on their own.
+    if (!nothingToSearch) {
+        ensureWorkers(1);
+        if (static_cast<int>(workers_.size()) < workerCount)
+            workers_.resize(static_cast<std::size_t>(workerCount));
+        workers_[0]->clearTotals();
+    }
     handedOut_.clear();
     // Pieces are handed out while workers wait for them, so the queue holds
     // a few per worker as a rule (each about 2 KB with its learned sets).
@@ -1558,6 +1647,17 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
     pseudosSeen_.clear();
     updateHungry();
 
+    if (nothingToSearch) {
+        {
+            const std::lock_guard<std::mutex> lock(queueMutex_);
+            passEmptyBranches();
+        }
+        outcome_.activity.emplace_back();
+        events.finished(outcome_.totals);
+        events_ = nullptr;
+        stopRequested_.store(false);
+        return outcome_;
+    }
     std::vector<std::thread> threads;
     for (int i = 1; i < workerCount; ++i) {
         try {

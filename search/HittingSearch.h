@@ -36,7 +36,9 @@
 // subtree over part masks, the tail (a bit per unhit set of the node, its
 // live counts bit-sliced), with the same bound at a fraction of the cost per
 // node; sets learned there join the tail too (a full tail gives up the
-// oldest part learned in it). A candidate first meets the last 1,024 learned
+// oldest part learned in it), and regions of one or two members of its
+// family whose nearby unhit sets no fewer clues can hit need a clue more
+// (search/TailDegrees.h). A candidate first meets the last 1,024 learned
 // sets: one that misses a set is rejected without the counter, and the set
 // joins the collection, the lists and the tail again. The tail branches on
 // the set, of those with the three lowest live counts, whose cells lie in
@@ -69,6 +71,7 @@
 #include "core/CellSet.h"
 #include "core/RuleSet.h"
 #include "search/DegreeHolders.h"
+#include "search/EmptyBranches.h"
 #include "search/FoundPuzzle.h"
 #include "unavoidables/GridUnavoidables.h"
 
@@ -145,8 +148,11 @@ struct HittingSearchOptions {
     // Nodes with at most this many clues left search their subtree over
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
-    // With degreeSets the lists search every node.
     int tailClues = 12;
+    // In the tail, a family member whose nearby unhit sets share no cell
+    // needs two clues, two members whose nearby sets no two cells hit need
+    // three (search/TailDegrees.h); false keeps one clue per member.
+    bool tailRegions = true;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the
@@ -281,6 +287,11 @@ class HittingSearch {
     WorkItem takePiece();
     // A worker's piece of `branch` is done; reports a finished branch.
     void pieceDone(Worker& worker, int index, std::int64_t branch);
+    // A branch is finished: the progress event; under queueMutex_.
+    void branchDone();
+    // Branches from nextBranch_ on that are known to be empty count as done
+    // without a worker; under queueMutex_.
+    void passEmptyBranches();
     // hungry_ from the queue; under queueMutex_.
     void updateHungry();
     // Delivered one at a time, under eventMutex_.
@@ -308,11 +319,14 @@ class HittingSearch {
     // One run: the queue of branches and of pieces handed out.
     std::mutex queueMutex_;
     std::condition_variable queueChanged_;
-    std::vector<int> runFixed_;                            // first positions of the run
-    std::int64_t nextBranch_ = 0;                          // next branch not yet handed out
-    std::int64_t branchTotal_ = 0;                         // branches of the run
-    std::int64_t branchesDone_ = 0;                        // finished branches
-    std::vector<WorkItem> handedOut_;                      // pieces given up, in the order given
+    std::vector<int> runFixed_;              // first positions of the run
+    std::int64_t nextBranch_ = 0;            // next branch not yet handed out
+    std::int64_t branchTotal_ = 0;           // branches of the run
+    std::int64_t branchesDone_ = 0;          // finished branches
+    EmptyBranchFinder emptyFinder_;          // proves branches empty before a run
+    std::vector<BranchRange> emptyBranches_; // branches of the run without hitting sets
+    std::size_t nextEmpty_ = 0;              // the first range nextBranch_ has not passed
+    std::vector<WorkItem> handedOut_;        // pieces given up, in the order given
     std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
     std::vector<SearchTotals> published_;                  // per worker, as of its last piece
     int busy_ = 0;                                         // workers searching a piece

@@ -9,10 +9,10 @@
 // degree set its degree, and a cut must mean that no such cells within the
 // clues left exist. Then the search itself, on real grids with and without
 // its degree sets: the same puzzles, and only candidates that give some
-// degree set fewer clues than its degree are left out. The tail does not
-// read degree sets, so with them every node is searched on the lists; the
-// nodes they save are counted against the lists without them, where both
-// searches branch alike.
+// degree set fewer clues than its degree are left out; the nodes they save
+// are counted on the lists alone, where both searches branch alike. The
+// tail's two-clue regions are held to the same brute-force twin, and the
+// search with them to the search without: the same candidates, fewer nodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 
 #include "search/DegreeHolders.h"
 #include "search/HittingSearch.h"
+#include "search/TailDegrees.h"
 #include "support/SearchFixtures.h"
 #include "support/TestSupport.h"
 #include "unavoidables/DisjointSets.h"
@@ -276,6 +277,146 @@ TEST(DegreeHolders, FastFormEqualsScanOnLongLists) {
     EXPECT_GT(swaps, 100);
 }
 
+// The tail's part masks and live counts in their plainest form, for the
+// two-clue regions of the tail (search/TailDegrees.h).
+struct PartBits {
+    std::uint64_t bits = 0;
+    bool empty() const { return bits == 0; }
+    int takeLowest() {
+        const int part = __builtin_ctzll(bits);
+        bits &= bits - 1;
+        return part;
+    }
+    friend PartBits operator-(PartBits a, PartBits b) { return {a.bits & ~b.bits}; }
+    friend PartBits operator&(PartBits a, PartBits b) { return {a.bits & b.bits}; }
+    PartBits& operator|=(PartBits other) {
+        bits |= other.bits;
+        return *this;
+    }
+};
+struct PartCounts {
+    int count[64] = {};
+    void decrement(PartBits parts) {
+        while (!parts.empty())
+            --count[parts.takeLowest()];
+    }
+    PartBits zero(PartBits within) const {
+        PartBits none;
+        while (!within.empty()) {
+            const int part = within.takeLowest();
+            if (count[part] == 0) none.bits |= std::uint64_t{1} << part;
+        }
+        return none;
+    }
+};
+
+// At random nodes of random set systems, the greedy family of disjoint live
+// parts (fewest live cells first) and its two-clue regions: the need they
+// claim (one member's or two members' regions) never exceeds the fewest live
+// cells that hit every set, a cut means that no such cells within the clues
+// left exist, and a cell that dies lies in no hitting set of at most the
+// clues left.
+TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
+    std::mt19937 random(4242);
+    int gains = 0, cuts = 0, shrinks = 0, severalGains = 0, pairRegions = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        System system = randomSystem(random);
+        system.degreeCells.clear();
+        system.degrees.clear();
+        for (int node = 0; node < 4; ++node) {
+            unsigned clues = 0, dead = 0;
+            for (int p = 0; p < kCells; ++p) {
+                const unsigned draw = random() % 10;
+                if (draw == 0) clues |= 1u << p;
+                if (draw == 1) dead |= 1u << p;
+            }
+            const unsigned liveBits = ((1u << kCells) - 1) & ~clues & ~dead;
+            const CellSet live = cellsOfMask(liveBits);
+            std::vector<CellSet> parts;
+            bool emptyPart = false;
+            for (unsigned set : system.sets)
+                if ((set & clues) == 0) {
+                    parts.push_back(cellsOfMask(set & liveBits));
+                    emptyPart = emptyPart || parts.back().empty();
+                }
+            if (emptyPart || parts.empty()) continue;
+            std::stable_sort(parts.begin(), parts.end(), [](const CellSet& a, const CellSet& b) {
+                return a.count() < b.count();
+            });
+            PartBits holders[128];
+            PartCounts counts;
+            PartBits unhit;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                unhit.bits |= std::uint64_t{1} << i;
+                counts.count[i] = parts[i].count();
+                CellSet cells = parts[i];
+                while (!cells.empty())
+                    holders[cells.takeLowest()].bits |= std::uint64_t{1} << i;
+            }
+            CellSet members[kCells];
+            PartBits meeting[kCells];
+            int memberCount = 0;
+            CellSet used;
+            for (const CellSet& part : parts)
+                if (!part.meets(used)) {
+                    used |= part;
+                    members[memberCount++] = part;
+                }
+            for (int m = 0; m < memberCount; ++m)
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                    if (parts[i].meets(members[m])) meeting[m].bits |= std::uint64_t{1} << i;
+
+            const int fewest = fewestCompletingCells(system, clues, liveBits);
+            // Regions of two members are looked for at one gain only: every
+            // gain wanted up to three.
+            for (int wanted = 1; wanted <= 3; ++wanted) {
+                CellSet regions;
+                int pairs = 0;
+                const int gain = tail_degrees::regionGain(
+                    members, meeting, memberCount, parts.data(), live, wanted, regions, &pairs);
+                EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
+                EXPECT_LE(gain, wanted);
+                EXPECT_TRUE(regions.within(live - used));
+                pairRegions += pairs;
+                gains += gain > 0;
+                severalGains += gain > 1;
+            }
+
+            const int left = memberCount + static_cast<int>(random() % 3);
+            CellSet after = live;
+            const tail_degrees::Step step = tail_degrees::raiseNeed(
+                members, meeting, memberCount, left, parts.data(), holders, unhit, counts, after);
+            if (step == tail_degrees::Step::Cut) {
+                ++cuts;
+                EXPECT_GT(fewest, left) << "trial " << trial;
+                continue;
+            }
+            if (step == tail_degrees::Step::Same) {
+                EXPECT_TRUE(after == live);
+                continue;
+            }
+            ++shrinks;
+            EXPECT_TRUE(after.within(live) && !(after == live));
+            CellSet dying = live - after;
+            while (!dying.empty()) {
+                const int cell = dying.takeLowest();
+                EXPECT_GT(
+                    1 + fewestCompletingCells(system, clues | 1u << cell, liveBits & ~(1u << cell)),
+                    left)
+                    << "trial " << trial << " cell " << cell;
+            }
+            for (std::size_t i = 0; i < parts.size(); ++i)
+                EXPECT_EQ(counts.count[i], (parts[i] & after).count());
+        }
+    }
+    // The cases exercise the regions, the cuts and the deaths.
+    EXPECT_GT(gains, 50);
+    EXPECT_GT(severalGains, 5);
+    EXPECT_GT(pairRegions, 20);
+    EXPECT_GT(cuts, 20);
+    EXPECT_GT(shrinks, 10);
+}
+
 // What one search made: its candidates (each once) and its unique puzzles.
 class Recording : public SearchEvents {
   public:
@@ -298,13 +439,12 @@ std::string dataLine(const std::string& name, int index) {
 
 // tailClues < 0 keeps the engine's default.
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellSet& clues, int tailClues = -1) {
+                      const CellSet& clues, int tailClues = -1, bool tailRegions = true) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
-    // Degree sets keep every node on the lists; tailClues 0 keeps the search
-    // without them there too, so that the node counts compare the bounds alone.
+    options.tailRegions = tailRegions;
     if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
@@ -348,34 +488,44 @@ TEST(DegreeHolders, SearchFindsTheSamePuzzlesWithAndWithoutDegreeSets) {
                 clues.add(p);
                 ++fixed;
             }
-        // plain: the lists at every node, as with the degree sets; tail: the
-        // default search, which branches in its own order.
+        // plain and withDegrees: the lists at every node, so that the node
+        // counts compare the bounds alone; tail: the default search, which
+        // branches in its own order, with its two-clue regions and without
+        // them, and with the degree sets on the lists above it.
         const Recording plain = searchBelow(unavoidables, c.clueTarget, false, clues, 0);
-        const Recording withDegrees = searchBelow(unavoidables, c.clueTarget, true, clues);
+        const Recording withDegrees = searchBelow(unavoidables, c.clueTarget, true, clues, 0);
         const Recording tail = searchBelow(unavoidables, c.clueTarget, false, clues);
+        const Recording tailOneClue =
+            searchBelow(unavoidables, c.clueTarget, false, clues, -1, false);
+        const Recording tailDegrees = searchBelow(unavoidables, c.clueTarget, true, clues);
         EXPECT_EQ(withDegrees.puzzles, plain.puzzles);
         EXPECT_EQ(tail.puzzles, plain.puzzles);
         EXPECT_EQ(tail.candidates, plain.candidates);
+        EXPECT_EQ(tailOneClue.candidates, plain.candidates);
+        EXPECT_EQ(tailDegrees.puzzles, plain.puzzles);
         EXPECT_LT(withDegrees.nodes, plain.nodes);
+        EXPECT_LT(tail.nodes, tailOneClue.nodes);
         if (!c.puzzle.empty()) {
             EXPECT_EQ(plain.puzzles.count(c.puzzle), 1u);
         }
 
         const std::vector<DegreeSet> degreeSets =
             findDegreeSets(c.grid.c_str(), RuleSet::Standard, computed.sets);
-        for (const auto& candidate : withDegrees.candidates)
-            EXPECT_EQ(plain.candidates.count(candidate), 1u);
-        for (const auto& [low, high] : plain.candidates) {
-            if (withDegrees.candidates.count({low, high})) continue;
-            const CellSet cells{low, high};
-            bool shortOfSome = false;
-            for (const DegreeSet& set : degreeSets) {
-                int inside = 0;
-                for (int p = 0; p < 81; ++p)
-                    inside += set.contains(p) && cells.contains(p);
-                shortOfSome = shortOfSome || inside < set.degree;
+        for (const Recording* degrees : {&withDegrees, &tailDegrees}) {
+            for (const auto& candidate : degrees->candidates)
+                EXPECT_EQ(plain.candidates.count(candidate), 1u);
+            for (const auto& [low, high] : plain.candidates) {
+                if (degrees->candidates.count({low, high})) continue;
+                const CellSet cells{low, high};
+                bool shortOfSome = false;
+                for (const DegreeSet& set : degreeSets) {
+                    int inside = 0;
+                    for (int p = 0; p < 81; ++p)
+                        inside += set.contains(p) && cells.contains(p);
+                    shortOfSome = shortOfSome || inside < set.degree;
+                }
+                EXPECT_TRUE(shortOfSome);
             }
-            EXPECT_TRUE(shortOfSome);
         }
     }
 }
