@@ -4,6 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
+//                [-regions on|off]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -18,7 +19,8 @@
 // preparation, where the degree sets are found. -below searches only the
 // branch below the first k clues of the puzzle (81 characters, '0' empty),
 // every other cell free. -tail: the clues left at which a node's subtree
-// goes over to part masks (0: lists throughout).
+// goes over to part masks (0: lists throughout). -regions off: the tail's
+// family members need one clue each (search/TailDegrees.h is not used).
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,10 +63,10 @@ class CountingEvents : public SearchEvents {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                     "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
-                     "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues]\n");
+        std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
+                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
+                             "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
+                             "[-regions on|off]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
     std::string degreeMode = "off";
+    std::string regionMode = "on";
     std::string below;
     int belowClues = 0;
     RunConfig run; // -x, -dg, -uquick
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
             learned = std::atoi(argv[++i]);
         else if (option == "-tail" && hasValue)
             tailClues = std::atoi(argv[++i]);
+        else if (option == "-regions" && hasValue)
+            regionMode = argv[++i];
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -121,6 +126,10 @@ int main(int argc, char** argv) {
 
     if (degreeMode != "on" && degreeMode != "off" && degreeMode != "both") {
         std::fprintf(stderr, "bench_engine: -degreesets takes on, off or both\n");
+        return 2;
+    }
+    if (regionMode != "on" && regionMode != "off") {
+        std::fprintf(stderr, "bench_engine: -regions takes on or off\n");
         return 2;
     }
 
@@ -168,6 +177,7 @@ int main(int argc, char** argv) {
             if (learned >= 0) options.learnedCapacity = learned;
             if (tailClues >= 0) options.tailClues = tailClues;
             options.degreeSets = modes[mode];
+            options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();
             const double startCpu = processorSeconds();
             search.prepare(unavoidables, options);

@@ -35,9 +35,9 @@
 // search. Nodes with at most options.tailClues clues left search their
 // subtree over part masks, the tail (a bit per unhit set of the node, its
 // live counts bit-sliced), with the same bound at a fraction of the cost per
-// node; sets learned there join the tail too, and a member of its family
-// whose nearby unhit sets share no cell needs two clues
-// (search/TailDegrees.h). The tail branches on the set,
+// node; sets learned there join the tail too, and regions of one or two
+// members of its family whose nearby unhit sets no fewer clues can hit
+// need a clue more (search/TailDegrees.h). The tail branches on the set,
 // of those with the three lowest live counts, whose cells lie in the most
 // narrow unhit sets for each of its own, and takes those cells first, so
 // that their deaths cut the later siblings. Above the progress depth
@@ -139,8 +139,9 @@ struct HittingSearchOptions {
     // parts; 0 searches every node on lists (the reference of the tests).
     int tailClues = 12;
     // In the tail, a family member whose nearby unhit sets share no cell
-    // needs two clues (search/TailDegrees.h); false keeps one per member.
-    bool twoClueRegions = true;
+    // needs two clues, two members whose nearby sets no two cells hit need
+    // three (search/TailDegrees.h); false keeps one clue per member.
+    bool tailRegions = true;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the

@@ -312,12 +312,13 @@ struct PartCounts {
 
 // At random nodes of random set systems, the greedy family of disjoint live
 // parts (fewest live cells first) and its two-clue regions: the need they
-// claim never exceeds the fewest live cells that hit every set, a cut means
-// that no such cells within the clues left exist, and a cell that dies lies
-// in no hitting set of at most the clues left.
+// claim (one member's or two members' regions) never exceeds the fewest live
+// cells that hit every set, a cut means that no such cells within the clues
+// left exist, and a cell that dies lies in no hitting set of at most the
+// clues left.
 TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     std::mt19937 random(4242);
-    int gains = 0, cuts = 0, shrinks = 0, severalGains = 0;
+    int gains = 0, cuts = 0, shrinks = 0, severalGains = 0, pairRegions = 0;
     for (int trial = 0; trial < 400; ++trial) {
         System system = randomSystem(random);
         system.degreeCells.clear();
@@ -365,14 +366,21 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
                 for (std::size_t i = 0; i < parts.size(); ++i)
                     if (parts[i].meets(members[m])) meeting[m].bits |= std::uint64_t{1} << i;
 
-            CellSet regions;
-            const int gain = tail_degrees::regionGain(members, meeting, memberCount, parts.data(),
-                                                      live, memberCount, regions);
             const int fewest = fewestCompletingCells(system, clues, liveBits);
-            EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
-            EXPECT_TRUE(regions.within(live - used));
-            gains += gain > 0;
-            severalGains += gain > 1;
+            // Regions of two members are looked for at one gain only: every
+            // gain wanted up to three.
+            for (int wanted = 1; wanted <= 3; ++wanted) {
+                CellSet regions;
+                int pairs = 0;
+                const int gain = tail_degrees::regionGain(
+                    members, meeting, memberCount, parts.data(), live, wanted, regions, &pairs);
+                EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
+                EXPECT_LE(gain, wanted);
+                EXPECT_TRUE(regions.within(live - used));
+                pairRegions += pairs;
+                gains += gain > 0;
+                severalGains += gain > 1;
+            }
 
             const int left = memberCount + static_cast<int>(random() % 3);
             CellSet after = live;
@@ -404,6 +412,7 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     // The cases exercise the regions, the cuts and the deaths.
     EXPECT_GT(gains, 50);
     EXPECT_GT(severalGains, 5);
+    EXPECT_GT(pairRegions, 20);
     EXPECT_GT(cuts, 20);
     EXPECT_GT(shrinks, 10);
 }
@@ -430,12 +439,12 @@ std::string dataLine(const std::string& name, int index) {
 
 // tailClues < 0 keeps the engine's default.
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellSet& clues, int tailClues = -1, bool twoClueRegions = true) {
+                      const CellSet& clues, int tailClues = -1, bool tailRegions = true) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
-    options.twoClueRegions = twoClueRegions;
+    options.tailRegions = tailRegions;
     if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
