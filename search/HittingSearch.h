@@ -48,8 +48,10 @@
 // disjoint sets in turn, so the branches at that depth are those of the
 // classic search: progress, threads, tuples of
 // the random driver and first-clue branches all count and split them the
-// same way. With several threads the branches go to workers from a shared
-// queue; once it is empty, a waiting worker is handed, at a busy worker's
+// same way. Before run() hands out a branch, the nodes above that depth are
+// tried with the same bound (search/EmptyBranches.h): the branches below a
+// node it cuts are counted done without being built. With several threads the branches go to
+// workers from a shared queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
 // least four clues to place, in the lists or in the tail (the next open
 // node down while workers still wait), with the sets its giver learned that
