@@ -124,8 +124,8 @@ def test_progress_reaches_the_callback():
 
 
 def full_search():
-    # The whole 17-clue search of the sample grid: minutes, so every test
-    # below stops it early.
+    # The whole 17-clue search of the sample grid: about 20 processor seconds
+    # in Release, so every test below stops it early.
     return gridsweeper.search(GRID17, 17, threads=2)
 
 
@@ -134,7 +134,19 @@ def interpreter_still_works():
     assert list(found) == [PUBLIC_17]
 
 
-def test_ctrl_c_stops_the_search_and_the_interpreter_goes_on():
+@pytest.fixture
+def ctrl_c_raises():
+    # Ctrl-C raises KeyboardInterrupt here and in the interpreters started
+    # here, as at a prompt, also under a runner that a shell started in the
+    # background with SIGINT ignored: an ignored signal stays ignored across
+    # exec (and interrupt_main then does nothing), a handled one starts at
+    # its default, which Python replaces by its own handler.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
+def test_ctrl_c_stops_the_search_and_the_interpreter_goes_on(ctrl_c_raises):
     asked = []
 
     def interrupt(snapshot):
@@ -179,7 +191,7 @@ def test_stop_and_with_blocks_end_the_search():
     interpreter_still_works()
 
 
-def test_sigint_to_the_process_interrupts_a_search(workdir):
+def test_sigint_to_the_process_interrupts_a_search(workdir, ctrl_c_raises):
     # A real Ctrl-C: SIGINT sent to a Python process that is iterating.
     script = textwrap.dedent(
         f"""
