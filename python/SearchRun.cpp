@@ -203,6 +203,12 @@ class SearchRun {
                 if (PyErr_CheckSignals() != 0) throw py::error_already_set();
             } catch (...) {
                 // Ctrl-C or the callback's exception: the search ends with it.
+                // A puzzle taken on this wake-up goes back to the front of
+                // the queue, where the next call finds it.
+                if (puzzle) {
+                    const std::lock_guard<std::mutex> lock(mailbox_.mutex);
+                    mailbox_.puzzles.push_front(std::move(*puzzle));
+                }
                 stop();
                 throw;
             }

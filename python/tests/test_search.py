@@ -8,6 +8,7 @@ import signal
 import subprocess
 import sys
 import textwrap
+import time
 
 import pytest
 
@@ -121,6 +122,28 @@ def test_progress_reaches_the_callback():
     done = [s["branches_done"] for s in snapshots]
     assert done == sorted(done)
     assert snapshots[-1]["uniques"] == len(puzzles) == found.summary["uniques"]
+
+
+def test_a_stop_loses_none_of_the_puzzles_found():
+    # The branch's search has ended before the first next(), which takes the
+    # last progress snapshot and the first puzzle together; the callback
+    # stops the iteration there, and that puzzle comes after it with the rest.
+    class Enough(Exception):
+        pass
+
+    def callback(snapshot):
+        raise Enough()
+
+    expected = sorted(gridsweeper.search(GRID17, 19, threads=1, first_clues=BRANCH[:7]))
+    found = gridsweeper.search(GRID17, 19, threads=2, first_clues=BRANCH[:7], progress=callback)
+    deadline = time.monotonic() + 300
+    while not found.summary["complete"]:
+        assert time.monotonic() < deadline, "the branch's search did not end"
+        time.sleep(0.01)
+    with pytest.raises(Enough):
+        next(found)
+    assert sorted(found) == expected
+    assert found.summary["uniques"] == len(expected)
 
 
 def full_search():
