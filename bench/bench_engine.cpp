@@ -4,6 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
+//                [-plaintail]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -18,7 +19,8 @@
 // preparation, where the degree sets are found. -below searches only the
 // branch below the first k clues of the puzzle (81 characters, '0' empty),
 // every other cell free. -tail: the clues left at which a node's subtree
-// goes over to part masks (0: lists throughout).
+// goes over to part masks (0: lists throughout). -plaintail: the tail's build
+// for plain x86-64 even where the processor has AVX2 (the vector build).
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,10 +63,10 @@ class CountingEvents : public SearchEvents {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: bench_engine <grid file> <n> [-first i] [-count k] "
-                     "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
-                     "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues]\n");
+        std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
+                             "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
+                             "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
+                             "[-plaintail]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0, tailClues = -1;
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
+    bool plainTail = false;
     std::string degreeMode = "off";
     std::string below;
     int belowClues = 0;
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
             learned = std::atoi(argv[++i]);
         else if (option == "-tail" && hasValue)
             tailClues = std::atoi(argv[++i]);
+        else if (option == "-plaintail")
+            plainTail = true;
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
             options.rules = run.rules;
             if (learned >= 0) options.learnedCapacity = learned;
             if (tailClues >= 0) options.tailClues = tailClues;
+            options.vectorTail = !plainTail;
             options.degreeSets = modes[mode];
             const auto start = std::chrono::steady_clock::now();
             const double startCpu = processorSeconds();

@@ -139,6 +139,11 @@ struct HittingSearchOptions {
     // In the tail, a family member whose nearby unhit sets share no cell
     // needs two clues (search/TailDegrees.h); false keeps one per member.
     bool twoClueRegions = true;
+    // The tail's nodes run as a build for processors with AVX2, BMI and
+    // popcnt where this one has them (chosen when the search starts); false
+    // keeps the build for plain x86-64 that the rest of the program uses.
+    // Both search the same nodes.
+    bool vectorTail = true;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the
