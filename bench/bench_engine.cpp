@@ -4,7 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
-//                [-plaintail]
+//                [-regions on|off] [-plaintail]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -19,8 +19,10 @@
 // preparation, where the degree sets are found. -below searches only the
 // branch below the first k clues of the puzzle (81 characters, '0' empty),
 // every other cell free. -tail: the clues left at which a node's subtree
-// goes over to part masks (0: lists throughout). -plaintail: the tail's build
-// for plain x86-64 even where the processor has AVX2 (the vector build).
+// goes over to part masks (0: lists throughout). -regions off: the tail's
+// family members need one clue each (search/TailDegrees.h is not used).
+// -plaintail: the tail's build for plain x86-64 even where the processor
+// has AVX2 (the vector build).
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
-                             "[-plaintail]\n");
+                             "[-regions on|off] [-plaintail]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     bool runClassic = false;
     bool plainTail = false;
     std::string degreeMode = "off";
+    std::string regionMode = "on";
     std::string below;
     int belowClues = 0;
     RunConfig run; // -x, -dg, -uquick
@@ -110,6 +113,8 @@ int main(int argc, char** argv) {
             learned = std::atoi(argv[++i]);
         else if (option == "-tail" && hasValue)
             tailClues = std::atoi(argv[++i]);
+        else if (option == "-regions" && hasValue)
+            regionMode = argv[++i];
         else if (option == "-plaintail")
             plainTail = true;
         else if (option == "-x")
@@ -126,6 +131,10 @@ int main(int argc, char** argv) {
 
     if (degreeMode != "on" && degreeMode != "off" && degreeMode != "both") {
         std::fprintf(stderr, "bench_engine: -degreesets takes on, off or both\n");
+        return 2;
+    }
+    if (regionMode != "on" && regionMode != "off") {
+        std::fprintf(stderr, "bench_engine: -regions takes on or off\n");
         return 2;
     }
 
@@ -174,6 +183,7 @@ int main(int argc, char** argv) {
             if (tailClues >= 0) options.tailClues = tailClues;
             options.vectorTail = !plainTail;
             options.degreeSets = modes[mode];
+            options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();
             const double startCpu = processorSeconds();
             search.prepare(unavoidables, options);

@@ -244,7 +244,7 @@ class alignas(64) HittingSearch::Worker {
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
         tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
-        twoClueRegions_ = owner.options_.twoClueRegions;
+        tailRegions_ = owner.options_.tailRegions;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
     }
@@ -608,15 +608,15 @@ class alignas(64) HittingSearch::Worker {
             }
             // One clue short: a member may give way to two disjoint sets
             // that meet no other, or a set meeting no member may join. The
-            // two-clue regions below find the first (two disjoint private
+            // regions below find the first (two disjoint private
             // parts share no cell) and the greedy family leaves no second.
-            if (!twoClueRegions_ && memberCount == left - 1 &&
+            if (!tailRegions_ && memberCount == left - 1 &&
                 augmentTail<W>(members, meeting, memberCount, masks.unhit, node.live))
                 ++memberCount;
-            // Members whose private parts share no cell need two clues
+            // Members whose private parts no fewer clues hit need one more
             // (search/TailDegrees.h). A full family is narrowed below, which
-            // finds every such member.
-            if (twoClueRegions_ && memberCount < left) {
+            // finds every member that would need two.
+            if (tailRegions_ && memberCount < left) {
                 const tail_degrees::Step step =
                     tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
                                             tail.holders, masks.unhit, masks.counts, node.live);
@@ -1089,7 +1089,7 @@ class alignas(64) HittingSearch::Worker {
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     int tailClues_ = 0;                 // clues left at which the tail takes over
-    bool twoClueRegions_ = true;        // the tail's members may need two clues
+    bool tailRegions_ = true;           // tail regions may need a clue more than their members
     int tailDepth_ = 0;                 // depth of the tail's root
     int tailRootLeft_ = 0;              // clues left at the tail's root
     int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1

@@ -35,9 +35,9 @@
 // search. Nodes with at most options.tailClues clues left search their
 // subtree over part masks, the tail (a bit per unhit set of the node, its
 // live counts bit-sliced), with the same bound at a fraction of the cost per
-// node; sets learned there join the tail too, and a member of its family
-// whose nearby unhit sets share no cell needs two clues
-// (search/TailDegrees.h). The tail branches on the set,
+// node; sets learned there join the tail too, and regions of one or two
+// members of its family whose nearby unhit sets no fewer clues can hit
+// need a clue more (search/TailDegrees.h). The tail branches on the set,
 // of those with the three lowest live counts, whose cells lie in the most
 // narrow unhit sets for each of its own, and takes those cells first, so
 // that their deaths cut the later siblings. Above the progress depth
@@ -45,8 +45,10 @@
 // disjoint sets in turn, so the branches at that depth are those of the
 // classic search: progress, threads, tuples of
 // the random driver and first-clue branches all count and split them the
-// same way. With several threads the branches go to workers from a shared
-// queue; once it is empty, a waiting worker is handed, at a busy worker's
+// same way. Before run() hands out a branch, the nodes above that depth are
+// tried with the same bound (search/EmptyBranches.h): the branches below a
+// node it cuts are counted done without being built. With several threads the branches go to
+// workers from a shared queue; once it is empty, a waiting worker is handed, at a busy worker's
 // next step, the unsearched children of its shallowest open node with at
 // least four clues to place, in the lists or in the tail (the next open
 // node down while workers still wait), with the sets its giver learned that
@@ -137,8 +139,9 @@ struct HittingSearchOptions {
     // parts; 0 searches every node on lists (the reference of the tests).
     int tailClues = 12;
     // In the tail, a family member whose nearby unhit sets share no cell
-    // needs two clues (search/TailDegrees.h); false keeps one per member.
-    bool twoClueRegions = true;
+    // needs two clues, two members whose nearby sets no two cells hit need
+    // three (search/TailDegrees.h); false keeps one clue per member.
+    bool tailRegions = true;
     // The tail's nodes run as a build for processors with AVX2, BMI and
     // popcnt where this one has them (chosen when the search starts); false
     // keeps the build for plain x86-64 that the rest of the program uses.

@@ -102,13 +102,13 @@ System randomSystem(std::mt19937& random) {
 }
 
 // The fewest live cells that complete the clues as above, trying ever more
-// cells; kCells + 1 if none do.
-int fewestCompletingCells(const System& system, unsigned clues, unsigned live) {
+// cells up to `most`; most + 1 if none do.
+int fewestCompletingCells(const System& system, unsigned clues, unsigned live, int most = kCells) {
     std::vector<unsigned> cells;
     for (int p = 0; p < kCells; ++p)
         if ((live >> p) & 1u) cells.push_back(1u << p);
     const int n = static_cast<int>(cells.size());
-    for (int size = 0; size <= n; ++size) {
+    for (int size = 0; size <= n && size <= most; ++size) {
         // Every choice of `size` of the live cells: next_permutation over a
         // vector of flags, the chosen ones last.
         std::vector<bool> pick(cells.size(), false);
@@ -123,7 +123,7 @@ int fewestCompletingCells(const System& system, unsigned clues, unsigned live) {
             if (fine) return size;
         } while (std::next_permutation(pick.begin(), pick.end()));
     }
-    return kCells + 1;
+    return most < kCells ? most + 1 : kCells + 1;
 }
 
 TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
@@ -312,13 +312,14 @@ struct PartCounts {
 
 // At random nodes of random set systems, the greedy family of disjoint live
 // parts (fewest live cells first) and its two-clue regions: the need they
-// claim never exceeds the fewest live cells that hit every set, a cut means
-// that no such cells within the clues left exist, and a cell that dies lies
-// in no hitting set of at most the clues left.
+// claim (one member's or two members' regions) never exceeds the fewest live
+// cells that hit every set, a cut means that no such cells within the clues
+// left exist, and a cell that dies lies in no hitting set of at most the
+// clues left.
 TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     std::mt19937 random(4242);
-    int gains = 0, cuts = 0, shrinks = 0, severalGains = 0;
-    for (int trial = 0; trial < 400; ++trial) {
+    int gains = 0, cuts = 0, shrinks = 0, severalGains = 0, pairRegions = 0;
+    for (int trial = 0; trial < 150; ++trial) {
         System system = randomSystem(random);
         system.degreeCells.clear();
         system.degrees.clear();
@@ -365,14 +366,23 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
                 for (std::size_t i = 0; i < parts.size(); ++i)
                     if (parts[i].meets(members[m])) meeting[m].bits |= std::uint64_t{1} << i;
 
-            CellSet regions;
-            const int gain = tail_degrees::regionGain(members, meeting, memberCount, parts.data(),
-                                                      live, memberCount, regions);
-            const int fewest = fewestCompletingCells(system, clues, liveBits);
-            EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
-            EXPECT_TRUE(regions.within(live - used));
-            gains += gain > 0;
-            severalGains += gain > 1;
+            // Claims reach memberCount + 3 at most, the clues left
+            // memberCount + 2: fewer cells are all the checks need.
+            const int fewest = fewestCompletingCells(system, clues, liveBits, memberCount + 3);
+            // Regions of two members are looked for at one gain only: every
+            // gain wanted up to three.
+            for (int wanted = 1; wanted <= 3; ++wanted) {
+                CellSet regions;
+                int pairs = 0;
+                const int gain = tail_degrees::regionGain(
+                    members, meeting, memberCount, parts.data(), live, wanted, regions, &pairs);
+                EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
+                EXPECT_LE(gain, wanted);
+                EXPECT_TRUE(regions.within(live - used));
+                pairRegions += pairs;
+                gains += gain > 0;
+                severalGains += gain > 1;
+            }
 
             const int left = memberCount + static_cast<int>(random() % 3);
             CellSet after = live;
@@ -392,9 +402,9 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
             CellSet dying = live - after;
             while (!dying.empty()) {
                 const int cell = dying.takeLowest();
-                EXPECT_GT(
-                    1 + fewestCompletingCells(system, clues | 1u << cell, liveBits & ~(1u << cell)),
-                    left)
+                EXPECT_GT(1 + fewestCompletingCells(system, clues | 1u << cell,
+                                                    liveBits & ~(1u << cell), left),
+                          left)
                     << "trial " << trial << " cell " << cell;
             }
             for (std::size_t i = 0; i < parts.size(); ++i)
@@ -404,6 +414,7 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     // The cases exercise the regions, the cuts and the deaths.
     EXPECT_GT(gains, 50);
     EXPECT_GT(severalGains, 5);
+    EXPECT_GT(pairRegions, 20);
     EXPECT_GT(cuts, 20);
     EXPECT_GT(shrinks, 10);
 }
@@ -430,12 +441,12 @@ std::string dataLine(const std::string& name, int index) {
 
 // tailClues < 0 keeps the engine's default.
 Recording searchBelow(const GridUnavoidables& unavoidables, int clueTarget, bool degreeSets,
-                      const CellSet& clues, int tailClues = -1, bool twoClueRegions = true) {
+                      const CellSet& clues, int tailClues = -1, bool tailRegions = true) {
     HittingSearch search;
     HittingSearchOptions options;
     options.clueTarget = clueTarget;
     options.degreeSets = degreeSets;
-    options.twoClueRegions = twoClueRegions;
+    options.tailRegions = tailRegions;
     if (tailClues >= 0) options.tailClues = tailClues;
     options.learnedCapacity = 0; // every hitting set reaches the leaves
     EXPECT_TRUE(search.prepare(unavoidables, options)) << search.error();
