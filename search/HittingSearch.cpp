@@ -25,6 +25,7 @@
 #include "core/FastCounter.h"
 #include "search/BitTricks.h"
 #include "search/HittingBound.h"
+#include "search/LearnedSets.h"
 #include "search/SearchTimer.h"
 #include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
@@ -207,6 +208,7 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
     pseudos += other.pseudos;
     nodes += other.nodes;
     counterCalls += other.counterCalls;
+    filtered += other.filtered;
     learnedSets += other.learnedSets;
     solverSeconds += other.solverSeconds;
     return *this;
@@ -227,8 +229,11 @@ class alignas(64) HittingSearch::Worker {
         vectorTail_ = owner.options_.vectorTail && __builtin_cpu_supports("avx2") &&
                       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
                       __builtin_cpu_supports("popcnt");
+        tailLearnedMost_ =
+            owner.options_.tailLearnedParts > 0 ? owner.options_.tailLearnedParts : kMostTailParts;
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
+        filterLearned_ = owner.options_.filterLearned && capacity_ > 0;
         sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
@@ -456,12 +461,12 @@ class alignas(64) HittingSearch::Worker {
     void lastClues(const CellSet& clues, int depth, CellSet last) {
         while (!last.empty()) {
             const int cell = last.takeLowest();
-            const std::int64_t learnedBefore = totals_.learnedSets;
+            const std::int64_t rejectedBefore = rejections_;
             leaf(clues | CellSet::single(cell), depth);
-            // A set learned from this candidate that the other clues miss must
-            // hold the last clue of every later candidate too.
-            if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
-                last &= lastLearned_;
+            // A set that rejected this candidate and that the other clues
+            // miss must hold the last clue of every later candidate too.
+            if (rejections_ != rejectedBefore && !lastRejecting_.meets(clues))
+                last &= lastRejecting_;
         }
     }
 
@@ -523,7 +528,9 @@ class alignas(64) HittingSearch::Worker {
             tail.conflicts[i] = partsMeeting<W>(tailCells_[i]);
         tailDepth_ = depth;
         tailParts_ = partCount;
-        tailCapacity_ = 64 * W;
+        tailRootParts_ = partCount;
+        tailNextVictim_ = 0;
+        tailCapacity_ = std::min(64 * W, partCount + tailLearnedMost_);
         tailWidth_ = W;
         tailRootLeft_ = left;
         tailRootLive_ = frame.live;
@@ -768,11 +775,14 @@ class alignas(64) HittingSearch::Worker {
         return best;
     }
 
-    // A set learned inside the tail joins it as a new part, unhit in every
-    // open frame (the candidate it came from holds their clues and misses
-    // the set), unless the tail is full or the set too large for the counts.
+    // A set learned inside the tail joins it as a part, unhit in every open
+    // frame (the candidate it came from holds their clues and misses the
+    // set), unless it is too large for the counts. In a full tail it takes
+    // the place of the oldest part learned there; a tail whose root's parts
+    // fill its masks learns nothing.
     void learnIntoTail(const CellSet& learned) {
-        if (tailOpen_ < 0 || tailParts_ == tailCapacity_) return;
+        if (tailOpen_ < 0 || (tailParts_ == tailCapacity_ && tailRootParts_ == tailCapacity_))
+            return;
         const CellSet cells = learned & tailRootLive_;
         if (cells.count() > TailCounts<1>::kMost) return;
         switch (tailWidth_) {
@@ -793,7 +803,14 @@ class alignas(64) HittingSearch::Worker {
 
     template <int W> void learnIntoTailOf(const CellSet& learned, const CellSet& cells) {
         TailMasks<W>& tail = tailMasks<W>();
-        const int part = tailParts_++;
+        int part;
+        if (tailParts_ < tailCapacity_) {
+            part = tailParts_++;
+        } else {
+            part = tailRootParts_ + tailNextVictim_;
+            tailNextVictim_ = (tailNextVictim_ + 1) % (tailCapacity_ - tailRootParts_);
+            dropTailPart<W>(part);
+        }
         tailLearned_[part] = true;
         tailCells_[part] = cells;
         CellSet holding = cells;
@@ -812,6 +829,33 @@ class alignas(64) HittingSearch::Worker {
             masks.unhit.add(part);
             masks.counts.set(part, count);
             if (count == 0) masks.starved = true;
+        }
+    }
+
+    // Takes a learned part out of the tail: out of the holders of its cells,
+    // the parts meeting it and every open frame. A frame that loses it has
+    // one constraint less, on cells that no puzzle can miss, so its subtree
+    // still holds every puzzle it held, each once: the branching is that of
+    // the frames, not of the parts.
+    template <int W> void dropTailPart(int part) {
+        TailMasks<W>& tail = tailMasks<W>();
+        PartMask<W> bit;
+        bit.add(part);
+        CellSet cells = tailCells_[part];
+        while (!cells.empty()) {
+            PartMask<W>& holders = tail.holders[cells.takeLowest()];
+            holders = holders - bit;
+        }
+        PartMask<W> meets = tail.conflicts[part];
+        while (!meets.empty()) {
+            PartMask<W>& conflicts = tail.conflicts[meets.takeLowest()];
+            conflicts = conflicts - bit;
+        }
+        for (int left = tailRootLeft_; left >= tailOpen_; --left) {
+            TailNodeMasks<W>& masks = tail.frames[left];
+            masks.unhit = masks.unhit - bit;
+            for (PartMask<W>& slice : masks.counts.slice)
+                slice = slice - bit;
         }
     }
 
@@ -926,6 +970,16 @@ class alignas(64) HittingSearch::Worker {
             if (solvePercent_ <= 0) return;
             if (static_cast<int>(random_() % 100) >= solvePercent_) return;
         }
+        // A candidate that misses a set learned lately is no puzzle: the set
+        // goes back into the tail, where it cuts the candidate's neighbours.
+        const int missed = filterLearned_ ? recentLearned_.missedBy(clues) : -1;
+        if (missed >= 0) {
+            ++totals_.filtered;
+            lastRejecting_ = recentLearned_.set(missed);
+            ++rejections_;
+            learn(lastRejecting_, depth, false);
+            return;
+        }
         const char* grid = owner_.gridText_.c_str();
         std::memset(puzzle_, '0', 81);
         CellSet cells = clues;
@@ -940,7 +994,12 @@ class alignas(64) HittingSearch::Worker {
         solverTimer_.stop();
         ++totals_.counterCalls;
         if (completions >= 2) {
-            learn(cellsOfDifference(difference), depth);
+            // Without room for learned sets every hitting set reaches a leaf.
+            if (capacity_ == 0) return;
+            lastRejecting_ = cellsOfDifference(difference);
+            if (filterLearned_) recentLearned_.add(lastRejecting_);
+            ++rejections_;
+            learn(lastRejecting_, depth);
             return;
         }
         if (completions != 1) throw Inconsistency{puzzle_, completions};
@@ -974,10 +1033,22 @@ class alignas(64) HittingSearch::Worker {
     // Puts a learned set into the collection, in a free slot or in place of
     // the oldest learned one, and into the lists of the open nodes whose
     // clues miss it.
-    void learn(const CellSet& cells, int depth) {
+    // A set learned before (`fresh` false: one that rejected a candidate
+    // before the counter) keeps its slot while the collection still holds
+    // it, and joins only the lists that do not hold it yet.
+    void learn(const CellSet& cells, int depth, bool fresh = true) {
         if (cells.empty() || capacity_ == 0) return;
-        int slot;
-        if (learnedUsed_ < capacity_) {
+        int slot = -1;
+        if (!fresh)
+            for (int k = baseSets_; k < baseSets_ + learnedUsed_; ++k)
+                if (sets_[k] == cells) {
+                    slot = k;
+                    break;
+                }
+        const bool held = slot >= 0;
+        if (held) {
+            // already in the collection
+        } else if (learnedUsed_ < capacity_) {
             slot = baseSets_ + learnedUsed_++;
         } else {
             slot = baseSets_ + nextVictim_;
@@ -986,14 +1057,21 @@ class alignas(64) HittingSearch::Worker {
         sets_[slot] = cells;
         for (int d = baseDepth_; d <= depth; ++d) {
             if (cells.meets(frames_[d].clues) || listCount_[d] == listCapacity_) continue;
+            if (held && listHolds(d, slot)) continue;
             LivePart& part = childList_[d][listCount_[d]++];
             part.live = cells & frames_[d].live;
             part.count = part.live.count();
             part.set = slot;
         }
         learnIntoTail(cells);
-        lastLearned_ = cells;
-        ++totals_.learnedSets;
+        if (fresh) ++totals_.learnedSets;
+    }
+
+    bool listHolds(int depth, int slot) const {
+        const LivePart* parts = childList_[depth];
+        for (int i = 0; i < listCount_[depth]; ++i)
+            if (parts[i].set == slot) return true;
+        return false;
     }
 
     // Gives the unsearched children of the shallowest open node to the
@@ -1088,16 +1166,18 @@ class alignas(64) HittingSearch::Worker {
     std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
-    int tailClues_ = 0;                 // clues left at which the tail takes over
-    bool tailRegions_ = true;           // tail regions may need a clue more than their members
-    int tailDepth_ = 0;                 // depth of the tail's root
-    int tailRootLeft_ = 0;              // clues left at the tail's root
-    int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
-    int tailParts_ = 0;                 // parts of the tail, learned ones included
-    int tailCapacity_ = 0;              // parts the tail's masks can hold: 64 per word
-    int tailWidth_ = 1;                 // words of the tail's masks
-    CellSet tailRootLive_;              // live cells of the tail's root
-    int cellWeights_[128] = {};         // scratch of branchingPart: narrow parts per cell
+    int tailClues_ = 0;         // clues left at which the tail takes over
+    bool tailRegions_ = true;   // tail regions may need a clue more than their members
+    int tailDepth_ = 0;         // depth of the tail's root
+    int tailRootLeft_ = 0;      // clues left at the tail's root
+    int tailOpen_ = -1;         // clues left of the deepest open tail frame, or -1
+    int tailParts_ = 0;         // parts of the tail, learned ones included
+    int tailRootParts_ = 0;     // parts of the tail's root; learned ones follow
+    int tailNextVictim_ = 0;    // learned part replaced next in a full tail, after the root's
+    int tailCapacity_ = 0;      // parts the tail's masks can hold: 64 per word
+    int tailWidth_ = 1;         // words of the tail's masks
+    CellSet tailRootLive_;      // live cells of the tail's root
+    int cellWeights_[128] = {}; // scratch of branchingPart: narrow parts per cell
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
@@ -1148,8 +1228,12 @@ class alignas(64) HittingSearch::Worker {
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
     std::int64_t branch_ = 0; // progress branch of the item
-    CellSet lastLearned_;     // the set learned last
-    char puzzle_[82];         // the candidate as a puzzle text
+    // The sets learned last, most recently useful first, which a candidate
+    // meets before the counter sees it.
+    RecentLearnedSets recentLearned_;
+    CellSet lastRejecting_;       // the set that rejected the last candidate rejected
+    std::int64_t rejections_ = 0; // candidates rejected by a set so far
+    char puzzle_[82];             // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
     WorkerActivity activity_; // of the current run()
@@ -1160,7 +1244,9 @@ class alignas(64) HittingSearch::Worker {
     // root's clues, and its other clues are cells live at the root.
     CellSet carried_[WorkItem::kMostCarried];
     bool tailLearned_[kMostTailParts] = {};
-    bool carryLearned_ = true; // options.carryLearned
+    bool carryLearned_ = true;  // options.carryLearned
+    bool filterLearned_ = true; // options.filterLearned
+    int tailLearnedMost_ = 0;   // learned parts a tail holds beyond its root's
     // The tail's nodes run as their build for AVX2, BMI and popcnt:
     // options.vectorTail and a processor that has them.
     bool vectorTail_ = false;
