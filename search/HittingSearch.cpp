@@ -23,7 +23,9 @@
 #include <thread>
 
 #include "core/FastCounter.h"
+#include "search/BitTricks.h"
 #include "search/HittingBound.h"
+#include "search/LearnedSets.h"
 #include "search/SearchTimer.h"
 #include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
@@ -89,17 +91,12 @@ template <int W> struct PartMask {
         word[w] &= word[w] - 1;
         return part;
     }
-    // The number of parts. The builds target plain x86-64, where
-    // std::popcount is a library call: the words are counted by bit-slicing.
-    int count() const {
+    // The number of parts, by the popcnt instruction or by bit-slicing
+    // (wordPopcount).
+    template <bool kHardware> [[gnu::always_inline]] int count() const {
         int total = 0;
-        for (int w = 0; w < W; ++w) {
-            std::uint64_t x = word[w];
-            x = x - ((x >> 1) & 0x5555555555555555ull);
-            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-            total += static_cast<int>((x * 0x0101010101010101ull) >> 56);
-        }
+        for (int w = 0; w < W; ++w)
+            total += wordPopcount<kHardware>(word[w]);
         return total;
     }
     void add(int part) {
@@ -146,13 +143,13 @@ template <int W> struct TailCounts {
             if ((count >> b) & 1) slice[b].add(part);
     }
     // The parts of `within` whose count is `count`.
-    PartMask<W> equal(int count, PartMask<W> within) const {
+    [[gnu::always_inline]] PartMask<W> equal(int count, PartMask<W> within) const {
         for (int b = 0; b < kBits; ++b)
             within = (count >> b) & 1 ? within & slice[b] : within - slice[b];
         return within;
     }
     // The parts of `within` whose count is zero.
-    PartMask<W> zero(const PartMask<W>& within) const {
+    [[gnu::always_inline]] PartMask<W> zero(const PartMask<W>& within) const {
         PartMask<W> any = slice[0];
         for (int b = 1; b < kBits; ++b)
             any |= slice[b];
@@ -161,7 +158,7 @@ template <int W> struct TailCounts {
     // The parts of `within` (not empty) with the lowest count among them:
     // from the top slice down, the parts with a zero bit win wherever any
     // part has one.
-    PartMask<W> fewest(PartMask<W> within) const {
+    [[gnu::always_inline]] PartMask<W> fewest(PartMask<W> within) const {
         for (int b = kBits - 1; b >= 0; --b) {
             const PartMask<W> clear = within - slice[b];
             if (!clear.empty()) within = clear;
@@ -170,7 +167,7 @@ template <int W> struct TailCounts {
     }
     // Raises by one the counts of `parts` (all below kMost): the carry runs
     // up through the slices that are one.
-    void increment(PartMask<W> parts) {
+    [[gnu::always_inline]] void increment(PartMask<W> parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
             const PartMask<W> wasOne = parts & slice[b];
             slice[b] ^= parts;
@@ -179,7 +176,7 @@ template <int W> struct TailCounts {
     }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
-    void decrement(PartMask<W> parts) {
+    [[gnu::always_inline]] void decrement(PartMask<W> parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
             const PartMask<W> wasZero = parts - slice[b];
             slice[b] ^= parts;
@@ -211,6 +208,7 @@ SearchTotals& SearchTotals::operator+=(const SearchTotals& other) {
     pseudos += other.pseudos;
     nodes += other.nodes;
     counterCalls += other.counterCalls;
+    filtered += other.filtered;
     learnedSets += other.learnedSets;
     solverSeconds += other.solverSeconds;
     return *this;
@@ -228,8 +226,14 @@ class alignas(64) HittingSearch::Worker {
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
         carryLearned_ = owner.options_.carryLearned;
+        vectorTail_ = owner.options_.vectorTail && __builtin_cpu_supports("avx2") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("popcnt");
+        tailLearnedMost_ =
+            owner.options_.tailLearnedParts > 0 ? owner.options_.tailLearnedParts : kMostTailParts;
         baseSets_ = static_cast<int>(owner.sets_.size());
         capacity_ = owner.options_.learnedCapacity < 0 ? 0 : owner.options_.learnedCapacity;
+        filterLearned_ = owner.options_.filterLearned && capacity_ > 0;
         sets_.assign(static_cast<std::size_t>(baseSets_ + capacity_), CellSet{});
         std::copy(owner.sets_.begin(), owner.sets_.end(), sets_.begin());
         // Room for every set of the collection and for sets learned while a
@@ -457,12 +461,12 @@ class alignas(64) HittingSearch::Worker {
     void lastClues(const CellSet& clues, int depth, CellSet last) {
         while (!last.empty()) {
             const int cell = last.takeLowest();
-            const std::int64_t learnedBefore = totals_.learnedSets;
+            const std::int64_t rejectedBefore = rejections_;
             leaf(clues | CellSet::single(cell), depth);
-            // A set learned from this candidate that the other clues miss must
-            // hold the last clue of every later candidate too.
-            if (totals_.learnedSets != learnedBefore && !lastLearned_.meets(clues))
-                last &= lastLearned_;
+            // A set that rejected this candidate and that the other clues
+            // miss must hold the last clue of every later candidate too.
+            if (rejections_ != rejectedBefore && !lastRejecting_.meets(clues))
+                last &= lastRejecting_;
         }
     }
 
@@ -524,7 +528,9 @@ class alignas(64) HittingSearch::Worker {
             tail.conflicts[i] = partsMeeting<W>(tailCells_[i]);
         tailDepth_ = depth;
         tailParts_ = partCount;
-        tailCapacity_ = 64 * W;
+        tailRootParts_ = partCount;
+        tailNextVictim_ = 0;
+        tailCapacity_ = std::min(64 * W, partCount + tailLearnedMost_);
         tailWidth_ = W;
         tailRootLeft_ = left;
         tailRootLive_ = frame.live;
@@ -546,6 +552,24 @@ class alignas(64) HittingSearch::Worker {
     // (it dies with the counts when the child is done), so that a set
     // learned meanwhile gets its count right.
     template <int W> void tailNode(int left) {
+        if (vectorTail_)
+            tailNodeVector<W>(left);
+        else
+            tailNodePlain<W>(left);
+    }
+
+    // The two builds of one tail node, each recursing into itself: for
+    // processors with AVX2, BMI and popcnt (a mask of four words in one
+    // register, counts by one instruction), chosen when the search starts
+    // where the processor has them, and for plain x86-64, the twin the
+    // tests compare it with. The functions the body calls are inlined into
+    // it, so that they are built for its instructions too.
+    template <int W> [[gnu::target("avx2,bmi,bmi2,popcnt")]] void tailNodeVector(int left) {
+        tailNodeBody<W, true>(left);
+    }
+    template <int W> void tailNodePlain(int left) { tailNodeBody<W, false>(left); }
+
+    template <int W, bool kVector> [[gnu::always_inline]] void tailNodeBody(int left) {
         TailMasks<W>& tail = tailMasks<W>();
         TailFrame& node = tailFrames_[left];
         TailNodeMasks<W>& masks = tail.frames[left];
@@ -621,7 +645,8 @@ class alignas(64) HittingSearch::Worker {
             // The narrowed family keeps few cells: counting the parts' cells
             // among them afresh is then cheaper than taking off the dying
             // ones (the counts of hit parts are not read).
-            if (inFamily.count() < dying.count()) {
+            if (pairPopcount<kVector>(inFamily.low, inFamily.high) <
+                pairPopcount<kVector>(dying.low, dying.high)) {
                 masks.counts = TailCounts<W>{};
                 while (!inFamily.empty())
                     masks.counts.increment(tail.holders[inFamily.takeLowest()] & masks.unhit);
@@ -631,7 +656,7 @@ class alignas(64) HittingSearch::Worker {
             }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
-        const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
+        const int branchPart = branchingPart<W, kVector>(masks.unhit, masks.counts, node.live);
         // The node's loop state, where a hand-out finds it.
         node.branch = tailCells_[branchPart] & node.live;
         node.siblingLive = node.live;
@@ -681,7 +706,10 @@ class alignas(64) HittingSearch::Worker {
                         break;
                     }
             countNode();
-            tailNode<W>(left - 1);
+            if constexpr (kVector)
+                tailNodeVector<W>(left - 1);
+            else
+                tailNodePlain<W>(left - 1);
             tailOpen_ = left;
             // The cell is dead for the later siblings; a part whose last live
             // cell it was, or a set learned below without live cells here,
@@ -698,12 +726,14 @@ class alignas(64) HittingSearch::Worker {
     // fewer than eight live cells for each of its own (the first on ties;
     // a part of one live cell at once). Its cells, once searched, die in the
     // most narrow sets for their later siblings, which cuts more of them.
-    template <int W>
-    int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
+    template <int W, bool kVector>
+    [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
+                                             const CellSet& live) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> candidates = counts.fewest(unhit);
         const int first = candidates.lowest();
-        if ((tailCells_[first] & live).count() == 1) return first;
+        const CellSet firstCells = tailCells_[first] & live;
+        if (pairPopcount<kVector>(firstCells.low, firstCells.high) == 1) return first;
         PartMask<W> rest = unhit - candidates;
         for (int more = 0; more < 2 && !rest.empty(); ++more) {
             const PartMask<W> next = counts.fewest(rest);
@@ -723,7 +753,7 @@ class alignas(64) HittingSearch::Worker {
         weighed &= live;
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
-            cellWeights_[cell] = (holders[cell] & narrow).count();
+            cellWeights_[cell] = (holders[cell] & narrow).template count<kVector>();
         }
         int best = -1;
         int bestWeight = 0;
@@ -731,7 +761,7 @@ class alignas(64) HittingSearch::Worker {
         while (!candidates.empty()) {
             const int part = candidates.takeLowest();
             CellSet cells = tailCells_[part] & live;
-            const int count = cells.count();
+            const int count = pairPopcount<kVector>(cells.low, cells.high);
             int weight = 0;
             while (!cells.empty())
                 weight += cellWeights_[cells.takeLowest()];
@@ -745,11 +775,14 @@ class alignas(64) HittingSearch::Worker {
         return best;
     }
 
-    // A set learned inside the tail joins it as a new part, unhit in every
-    // open frame (the candidate it came from holds their clues and misses
-    // the set), unless the tail is full or the set too large for the counts.
+    // A set learned inside the tail joins it as a part, unhit in every open
+    // frame (the candidate it came from holds their clues and misses the
+    // set), unless it is too large for the counts. In a full tail it takes
+    // the place of the oldest part learned there; a tail whose root's parts
+    // fill its masks learns nothing.
     void learnIntoTail(const CellSet& learned) {
-        if (tailOpen_ < 0 || tailParts_ == tailCapacity_) return;
+        if (tailOpen_ < 0 || (tailParts_ == tailCapacity_ && tailRootParts_ == tailCapacity_))
+            return;
         const CellSet cells = learned & tailRootLive_;
         if (cells.count() > TailCounts<1>::kMost) return;
         switch (tailWidth_) {
@@ -770,7 +803,14 @@ class alignas(64) HittingSearch::Worker {
 
     template <int W> void learnIntoTailOf(const CellSet& learned, const CellSet& cells) {
         TailMasks<W>& tail = tailMasks<W>();
-        const int part = tailParts_++;
+        int part;
+        if (tailParts_ < tailCapacity_) {
+            part = tailParts_++;
+        } else {
+            part = tailRootParts_ + tailNextVictim_;
+            tailNextVictim_ = (tailNextVictim_ + 1) % (tailCapacity_ - tailRootParts_);
+            dropTailPart<W>(part);
+        }
         tailLearned_[part] = true;
         tailCells_[part] = cells;
         CellSet holding = cells;
@@ -789,6 +829,33 @@ class alignas(64) HittingSearch::Worker {
             masks.unhit.add(part);
             masks.counts.set(part, count);
             if (count == 0) masks.starved = true;
+        }
+    }
+
+    // Takes a learned part out of the tail: out of the holders of its cells,
+    // the parts meeting it and every open frame. A frame that loses it has
+    // one constraint less, on cells that no puzzle can miss, so its subtree
+    // still holds every puzzle it held, each once: the branching is that of
+    // the frames, not of the parts.
+    template <int W> void dropTailPart(int part) {
+        TailMasks<W>& tail = tailMasks<W>();
+        PartMask<W> bit;
+        bit.add(part);
+        CellSet cells = tailCells_[part];
+        while (!cells.empty()) {
+            PartMask<W>& holders = tail.holders[cells.takeLowest()];
+            holders = holders - bit;
+        }
+        PartMask<W> meets = tail.conflicts[part];
+        while (!meets.empty()) {
+            PartMask<W>& conflicts = tail.conflicts[meets.takeLowest()];
+            conflicts = conflicts - bit;
+        }
+        for (int left = tailRootLeft_; left >= tailOpen_; --left) {
+            TailNodeMasks<W>& masks = tail.frames[left];
+            masks.unhit = masks.unhit - bit;
+            for (PartMask<W>& slice : masks.counts.slice)
+                slice = slice - bit;
         }
     }
 
@@ -903,6 +970,16 @@ class alignas(64) HittingSearch::Worker {
             if (solvePercent_ <= 0) return;
             if (static_cast<int>(random_() % 100) >= solvePercent_) return;
         }
+        // A candidate that misses a set learned lately is no puzzle: the set
+        // goes back into the tail, where it cuts the candidate's neighbours.
+        const int missed = filterLearned_ ? recentLearned_.missedBy(clues) : -1;
+        if (missed >= 0) {
+            ++totals_.filtered;
+            lastRejecting_ = recentLearned_.set(missed);
+            ++rejections_;
+            learn(lastRejecting_, depth, false);
+            return;
+        }
         const char* grid = owner_.gridText_.c_str();
         std::memset(puzzle_, '0', 81);
         CellSet cells = clues;
@@ -917,7 +994,12 @@ class alignas(64) HittingSearch::Worker {
         solverTimer_.stop();
         ++totals_.counterCalls;
         if (completions >= 2) {
-            learn(cellsOfDifference(difference), depth);
+            // Without room for learned sets every hitting set reaches a leaf.
+            if (capacity_ == 0) return;
+            lastRejecting_ = cellsOfDifference(difference);
+            if (filterLearned_) recentLearned_.add(lastRejecting_);
+            ++rejections_;
+            learn(lastRejecting_, depth);
             return;
         }
         if (completions != 1) throw Inconsistency{puzzle_, completions};
@@ -951,10 +1033,22 @@ class alignas(64) HittingSearch::Worker {
     // Puts a learned set into the collection, in a free slot or in place of
     // the oldest learned one, and into the lists of the open nodes whose
     // clues miss it.
-    void learn(const CellSet& cells, int depth) {
+    // A set learned before (`fresh` false: one that rejected a candidate
+    // before the counter) keeps its slot while the collection still holds
+    // it, and joins only the lists that do not hold it yet.
+    void learn(const CellSet& cells, int depth, bool fresh = true) {
         if (cells.empty() || capacity_ == 0) return;
-        int slot;
-        if (learnedUsed_ < capacity_) {
+        int slot = -1;
+        if (!fresh)
+            for (int k = baseSets_; k < baseSets_ + learnedUsed_; ++k)
+                if (sets_[k] == cells) {
+                    slot = k;
+                    break;
+                }
+        const bool held = slot >= 0;
+        if (held) {
+            // already in the collection
+        } else if (learnedUsed_ < capacity_) {
             slot = baseSets_ + learnedUsed_++;
         } else {
             slot = baseSets_ + nextVictim_;
@@ -963,14 +1057,21 @@ class alignas(64) HittingSearch::Worker {
         sets_[slot] = cells;
         for (int d = baseDepth_; d <= depth; ++d) {
             if (cells.meets(frames_[d].clues) || listCount_[d] == listCapacity_) continue;
+            if (held && listHolds(d, slot)) continue;
             LivePart& part = childList_[d][listCount_[d]++];
             part.live = cells & frames_[d].live;
             part.count = part.live.count();
             part.set = slot;
         }
         learnIntoTail(cells);
-        lastLearned_ = cells;
-        ++totals_.learnedSets;
+        if (fresh) ++totals_.learnedSets;
+    }
+
+    bool listHolds(int depth, int slot) const {
+        const LivePart* parts = childList_[depth];
+        for (int i = 0; i < listCount_[depth]; ++i)
+            if (parts[i].set == slot) return true;
+        return false;
     }
 
     // Gives the unsearched children of the shallowest open node to the
@@ -1065,16 +1166,18 @@ class alignas(64) HittingSearch::Worker {
     std::vector<CellSet> familyCells_;  // per depth: need-one members of a tight node
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
-    int tailClues_ = 0;                 // clues left at which the tail takes over
-    bool tailRegions_ = true;           // tail regions may need a clue more than their members
-    int tailDepth_ = 0;                 // depth of the tail's root
-    int tailRootLeft_ = 0;              // clues left at the tail's root
-    int tailOpen_ = -1;                 // clues left of the deepest open tail frame, or -1
-    int tailParts_ = 0;                 // parts of the tail, learned ones included
-    int tailCapacity_ = 0;              // parts the tail's masks can hold: 64 per word
-    int tailWidth_ = 1;                 // words of the tail's masks
-    CellSet tailRootLive_;              // live cells of the tail's root
-    int cellWeights_[128] = {};         // scratch of branchingPart: narrow parts per cell
+    int tailClues_ = 0;         // clues left at which the tail takes over
+    bool tailRegions_ = true;   // tail regions may need a clue more than their members
+    int tailDepth_ = 0;         // depth of the tail's root
+    int tailRootLeft_ = 0;      // clues left at the tail's root
+    int tailOpen_ = -1;         // clues left of the deepest open tail frame, or -1
+    int tailParts_ = 0;         // parts of the tail, learned ones included
+    int tailRootParts_ = 0;     // parts of the tail's root; learned ones follow
+    int tailNextVictim_ = 0;    // learned part replaced next in a full tail, after the root's
+    int tailCapacity_ = 0;      // parts the tail's masks can hold: 64 per word
+    int tailWidth_ = 1;         // words of the tail's masks
+    CellSet tailRootLive_;      // live cells of the tail's root
+    int cellWeights_[128] = {}; // scratch of branchingPart: narrow parts per cell
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
@@ -1125,8 +1228,12 @@ class alignas(64) HittingSearch::Worker {
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
     std::int64_t branch_ = 0; // progress branch of the item
-    CellSet lastLearned_;     // the set learned last
-    char puzzle_[82];         // the candidate as a puzzle text
+    // The sets learned last, most recently useful first, which a candidate
+    // meets before the counter sees it.
+    RecentLearnedSets recentLearned_;
+    CellSet lastRejecting_;       // the set that rejected the last candidate rejected
+    std::int64_t rejections_ = 0; // candidates rejected by a set so far
+    char puzzle_[82];             // the candidate as a puzzle text
     SearchTimer solverTimer_;
     SearchTotals totals_;
     WorkerActivity activity_; // of the current run()
@@ -1137,7 +1244,12 @@ class alignas(64) HittingSearch::Worker {
     // root's clues, and its other clues are cells live at the root.
     CellSet carried_[WorkItem::kMostCarried];
     bool tailLearned_[kMostTailParts] = {};
-    bool carryLearned_ = true; // options.carryLearned
+    bool carryLearned_ = true;  // options.carryLearned
+    bool filterLearned_ = true; // options.filterLearned
+    int tailLearnedMost_ = 0;   // learned parts a tail holds beyond its root's
+    // The tail's nodes run as their build for AVX2, BMI and popcnt:
+    // options.vectorTail and a processor that has them.
+    bool vectorTail_ = false;
 };
 
 HittingSearch::HittingSearch() = default;

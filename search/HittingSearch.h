@@ -35,12 +35,15 @@
 // search. Nodes with at most options.tailClues clues left search their
 // subtree over part masks, the tail (a bit per unhit set of the node, its
 // live counts bit-sliced), with the same bound at a fraction of the cost per
-// node; sets learned there join the tail too, and regions of one or two
-// members of its family whose nearby unhit sets no fewer clues can hit
-// need a clue more (search/TailDegrees.h). The tail branches on the set,
-// of those with the three lowest live counts, whose cells lie in the most
-// narrow unhit sets for each of its own, and takes those cells first, so
-// that their deaths cut the later siblings. Above the progress depth
+// node; sets learned there join the tail too (a full tail gives up the
+// oldest part learned in it), and regions of one or two members of its
+// family whose nearby unhit sets no fewer clues can hit need a clue more
+// (search/TailDegrees.h). A candidate first meets the last 1,024 learned
+// sets: one that misses a set is rejected without the counter, and the set
+// joins the collection, the lists and the tail again. The tail branches on
+// the set, of those with the three lowest live counts, whose cells lie in
+// the most narrow unhit sets for each of its own, and takes those cells
+// first, so that their deaths cut the later siblings. Above the progress depth
 // (min(mcn - 1, 6) clues) the search takes one clue from each of the first
 // disjoint sets in turn, so the branches at that depth are those of the
 // classic search: progress, threads, tuples of
@@ -83,6 +86,7 @@ struct SearchTotals {
     std::int64_t pseudos = 0;      // pseudo-puzzles found, each once (S)
     std::int64_t nodes = 0;        // search nodes entered
     std::int64_t counterCalls = 0; // candidates handed to the counter
+    std::int64_t filtered = 0;     // candidates a set learned lately rejected before the counter
     std::int64_t learnedSets = 0;  // unavoidable sets learned from second completions
     long double solverSeconds = 0; // time inside the counter for those calls, all workers
 
@@ -130,6 +134,15 @@ struct HittingSearchOptions {
     // held at the node it comes from (up to 128), so that the taker need
     // not learn them again; false hands out clues and live cells alone.
     bool carryLearned = true;
+    // Each candidate is first tested against the last 1,024 sets learned
+    // (search/LearnedSets.h): one that misses a set is no puzzle, and the set
+    // goes back into the collection, the lists and the tail without a
+    // counter call. false: every candidate goes to the counter.
+    bool filterLearned = true;
+    // The most sets learned inside a tail that it holds at once beyond its
+    // root's parts; a full tail replaces the oldest of them. 0: as many as
+    // its masks have room for.
+    int tailLearnedParts = 0;
     // Find the grid's degree sets (unavoidables/DegreeSets.h) and let them
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
@@ -142,6 +155,11 @@ struct HittingSearchOptions {
     // needs two clues, two members whose nearby sets no two cells hit need
     // three (search/TailDegrees.h); false keeps one clue per member.
     bool tailRegions = true;
+    // The tail's nodes run as a build for processors with AVX2, BMI and
+    // popcnt where this one has them (chosen when the search starts); false
+    // keeps the build for plain x86-64 that the rest of the program uses.
+    // Both search the same nodes.
+    bool vectorTail = true;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the

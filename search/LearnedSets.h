@@ -1,10 +1,13 @@
-// LearnedSets: a small store of unavoidable sets learned by the leaf test.
+// LearnedSets: a small store of unavoidable sets learned by the leaf test
+// of the classic search; RecentLearnedSets (below): the hitting-set search's
+// ring of its last learned sets, indexed by cell.
+//
 // When the counter finds a second completion of a candidate, the cells where
 // it differs from the grid form an unavoidable set that none of the
 // candidate's clues hits; any later candidate, or any branch whose clues and
 // still-choosable cells together miss such a set, cannot be a unique puzzle.
 //
-// Invariants: 0 <= size() <= kCapacity; every entry is a nonempty cell set
+// Invariants of LearnedSets: 0 <= size() <= kCapacity; every entry is a nonempty cell set
 // over positions 0..80 (bits 81..95 clear) with its cell count; entries are
 // ordered most recently useful first (a set that rejects something moves to
 // the front, a new set enters at the front); no entry contains a set added
@@ -13,9 +16,11 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "core/BitOps.h"
+#include "core/CellSet.h"
 #include "search/CellWords.h"
 
 class LearnedSets {
@@ -143,4 +148,61 @@ class LearnedSets {
     Entry entries_[kCapacity];  // [0, count_) in use, most recently useful first
     int count_ = 0;             // entries in use
     std::uint64_t changes_ = 0; // sets added or cleared so far
+};
+
+// RecentLearnedSets: the last kCapacity sets learned by a search, held so
+// that a candidate's clues are tested against all of them in a few word
+// operations per clue: for each cell, the stored sets that do not hold it.
+// A candidate misses a stored set exactly when that set is in the
+// not-holding mask of every one of its clues.
+//
+// Invariants: slots [0, size()) hold sets, the next one replaced is the
+// oldest; bit k of notHolding_[c] is set exactly when slot k is in use and
+// its set does not hold cell c. Fixed storage, nothing is allocated.
+class RecentLearnedSets {
+  public:
+    static constexpr int kWords = 16;
+    static constexpr int kCapacity = 64 * kWords;
+
+    int size() const { return count_; }
+    const CellSet& set(int slot) const { return sets_[slot]; }
+
+    // Stores a set in place of the oldest once all slots are in use.
+    void add(const CellSet& cells) {
+        const int slot = next_;
+        next_ = next_ + 1 == kCapacity ? 0 : next_ + 1;
+        if (count_ < kCapacity) ++count_;
+        sets_[slot] = cells;
+        const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+        const int word = slot >> 6;
+        for (int cell = 0; cell < 81; ++cell) {
+            std::uint64_t& mask = notHolding_[cell][word];
+            mask = cells.contains(cell) ? mask & ~bit : mask | bit;
+        }
+    }
+
+    // The slot of a stored set that `clues` miss, or -1 when they meet
+    // every stored set. No clues miss every set.
+    int missedBy(CellSet clues) const {
+        if (count_ == 0) return -1;
+        if (clues.empty()) return 0;
+        std::uint64_t missed[kWords];
+        const int first = clues.takeLowest();
+        for (int w = 0; w < kWords; ++w)
+            missed[w] = notHolding_[first][w];
+        while (!clues.empty()) {
+            const std::uint64_t* mask = notHolding_[clues.takeLowest()];
+            for (int w = 0; w < kWords; ++w)
+                missed[w] &= mask[w];
+        }
+        for (int w = 0; w < kWords; ++w)
+            if (missed[w] != 0) return 64 * w + std::countr_zero(missed[w]);
+        return -1;
+    }
+
+  private:
+    std::uint64_t notHolding_[81][kWords] = {};
+    CellSet sets_[kCapacity];
+    int count_ = 0; // slots in use
+    int next_ = 0;  // the slot the next set takes
 };

@@ -41,14 +41,14 @@ constexpr int kMostShortfall = 2;
 // Members beyond this many are not paired (a tail's family has at most 13).
 constexpr int kMostPaired = 16;
 
-// members: memberCount live cell sets, pairwise disjoint, each
-// of need one; meeting[m]: the unhit parts that meet member m (its own part
-// among them); partCells[p]: cells of part p, cut down to `live` here; live:
-// the node's live cells. Returns the clues the regions add to the family's
-// need, stopping at `wanted`; a region of two members is looked for only
-// where it brings the gain to wanted - 1, and then one. regions: the cells
-// the regions hold beyond their members; pairRegions, when given: how many of
-// the regions join two members.
+// members: memberCount live cell sets, pairwise disjoint, each of need one;
+// meeting[m]: the unhit parts that meet member m (its own part among them);
+// partCells[p]: cells of part p, cut down to `live` here; live: the node's
+// live cells. Returns the clues the regions add to the family's need,
+// stopping at `wanted`; a region of two members is looked for only where it
+// brings the gain to wanted - 1, and then one. regions: the cells the regions
+// hold beyond their members; pairRegions, when given: how many of the
+// regions join two members.
 template <class Mask>
 int regionGain(const CellSet* members, const Mask* meeting, int memberCount,
                const CellSet* partCells, const CellSet& live, int wanted, CellSet& regions,
@@ -131,7 +131,6 @@ int regionGain(const CellSet* members, const Mask* meeting, int memberCount,
                 if (!cells.meets(regions)) joined |= cells;
             }
             regions |= joined - members[a] - members[b];
-            replaced |= (std::uint32_t{1} << a) | (std::uint32_t{1} << b);
             if (pairRegions != nullptr) ++*pairRegions;
             return gain + 1;
         }

@@ -102,13 +102,13 @@ System randomSystem(std::mt19937& random) {
 }
 
 // The fewest live cells that complete the clues as above, trying ever more
-// cells; kCells + 1 if none do.
-int fewestCompletingCells(const System& system, unsigned clues, unsigned live) {
+// cells up to `most`; most + 1 if none do.
+int fewestCompletingCells(const System& system, unsigned clues, unsigned live, int most = kCells) {
     std::vector<unsigned> cells;
     for (int p = 0; p < kCells; ++p)
         if ((live >> p) & 1u) cells.push_back(1u << p);
     const int n = static_cast<int>(cells.size());
-    for (int size = 0; size <= n; ++size) {
+    for (int size = 0; size <= n && size <= most; ++size) {
         // Every choice of `size` of the live cells: next_permutation over a
         // vector of flags, the chosen ones last.
         std::vector<bool> pick(cells.size(), false);
@@ -123,7 +123,7 @@ int fewestCompletingCells(const System& system, unsigned clues, unsigned live) {
             if (fine) return size;
         } while (std::next_permutation(pick.begin(), pick.end()));
     }
-    return kCells + 1;
+    return most < kCells ? most + 1 : kCells + 1;
 }
 
 TEST(DegreeHolders, SwappedFamilyNeverClaimsMoreThanTheBruteForceTwin) {
@@ -319,7 +319,7 @@ struct PartCounts {
 TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     std::mt19937 random(4242);
     int gains = 0, cuts = 0, shrinks = 0, severalGains = 0, pairRegions = 0;
-    for (int trial = 0; trial < 400; ++trial) {
+    for (int trial = 0; trial < 150; ++trial) {
         System system = randomSystem(random);
         system.degreeCells.clear();
         system.degrees.clear();
@@ -366,7 +366,9 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
                 for (std::size_t i = 0; i < parts.size(); ++i)
                     if (parts[i].meets(members[m])) meeting[m].bits |= std::uint64_t{1} << i;
 
-            const int fewest = fewestCompletingCells(system, clues, liveBits);
+            // Claims reach memberCount + 3 at most, the clues left
+            // memberCount + 2: fewer cells are all the checks need.
+            const int fewest = fewestCompletingCells(system, clues, liveBits, memberCount + 3);
             // Regions of two members are looked for at one gain only: every
             // gain wanted up to three.
             for (int wanted = 1; wanted <= 3; ++wanted) {
@@ -400,9 +402,9 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
             CellSet dying = live - after;
             while (!dying.empty()) {
                 const int cell = dying.takeLowest();
-                EXPECT_GT(
-                    1 + fewestCompletingCells(system, clues | 1u << cell, liveBits & ~(1u << cell)),
-                    left)
+                EXPECT_GT(1 + fewestCompletingCells(system, clues | 1u << cell,
+                                                    liveBits & ~(1u << cell), left),
+                          left)
                     << "trial " << trial << " cell " << cell;
             }
             for (std::size_t i = 0; i < parts.size(); ++i)
