@@ -155,6 +155,11 @@ struct HittingSearchOptions {
     // needs two clues, two members whose nearby sets no two cells hit need
     // three (search/TailDegrees.h); false keeps one clue per member.
     bool tailRegions = true;
+    // The tail's nodes run as a build for processors with AVX2, BMI and
+    // popcnt where this one has them (chosen when the search starts); false
+    // keeps the build for plain x86-64 that the rest of the program uses.
+    // Both search the same nodes.
+    bool vectorTail = true;
     // Random hitting sets of the grid's sets tried by the counter, whose
     // second completions give further minimal unavoidable sets
     // (unavoidables/SampledSets.h); they join the collection after the
