@@ -4,7 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
-//                [-regions on|off]
+//                [-regions on|off] [-plaintail]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -21,6 +21,8 @@
 // every other cell free. -tail: the clues left at which a node's subtree
 // goes over to part masks (0: lists throughout). -regions off: the tail's
 // family members need one clue each (search/TailDegrees.h is not used).
+// -plaintail: the tail's build for plain x86-64 even where the processor
+// has AVX2 (the vector build).
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
-                             "[-regions on|off]\n");
+                             "[-regions on|off] [-plaintail]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     int first = 0, count = 1, threads = 1, learned = -1, degreeLimit = 0, tailClues = -1;
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
+    bool plainTail = false;
     std::string degreeMode = "off";
     std::string regionMode = "on";
     std::string below;
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
             tailClues = std::atoi(argv[++i]);
         else if (option == "-regions" && hasValue)
             regionMode = argv[++i];
+        else if (option == "-plaintail")
+            plainTail = true;
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -176,6 +181,7 @@ int main(int argc, char** argv) {
             options.rules = run.rules;
             if (learned >= 0) options.learnedCapacity = learned;
             if (tailClues >= 0) options.tailClues = tailClues;
+            options.vectorTail = !plainTail;
             options.degreeSets = modes[mode];
             options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 // p % 32 of word p / 32); hitting-set masks are 64-bit words.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -40,4 +41,39 @@ inline std::vector<std::uint8_t> lowestZeroBitTable() {
         table[value] = static_cast<std::uint8_t>(bit);
     }
     return table;
+}
+
+// Population count of a word. The builds target plain x86-64, where
+// std::popcount is a library call, so the plain form counts by bit-slicing;
+// kHardware is for callers compiled for the popcnt instruction (a function
+// with the target attribute "popcnt", chosen where the processor has it),
+// where std::popcount is that instruction.
+template <bool kHardware> [[gnu::always_inline]] inline int wordPopcount(std::uint64_t x) {
+    if constexpr (kHardware) {
+        return std::popcount(x);
+    } else {
+        x = x - ((x >> 1) & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+    }
+}
+
+// Population count of two words (a cell set's), as wordPopcount: the plain
+// form sums the bytes of both before one multiplication.
+template <bool kHardware>
+[[gnu::always_inline]] inline int pairPopcount(std::uint64_t low, std::uint64_t high) {
+    if constexpr (kHardware) {
+        return std::popcount(low) + std::popcount(high);
+    } else {
+        constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
+                                m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
+        std::uint64_t a = low - ((low >> 1) & m1);
+        std::uint64_t b = high - ((high >> 1) & m1);
+        a = (a & m2) + ((a >> 2) & m2);
+        b = (b & m2) + ((b >> 2) & m2);
+        // Each byte of a and b holds at most 8, so their sum fits a byte.
+        const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
+        return static_cast<int>((sum * bytes) >> 56);
+    }
 }

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/FastCounter.h"
+#include "search/BitTricks.h"
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
 #include "search/SearchTimer.h"
@@ -90,17 +91,12 @@ template <int W> struct PartMask {
         word[w] &= word[w] - 1;
         return part;
     }
-    // The number of parts. The builds target plain x86-64, where
-    // std::popcount is a library call: the words are counted by bit-slicing.
-    int count() const {
+    // The number of parts, by the popcnt instruction or by bit-slicing
+    // (wordPopcount).
+    template <bool kHardware> [[gnu::always_inline]] int count() const {
         int total = 0;
-        for (int w = 0; w < W; ++w) {
-            std::uint64_t x = word[w];
-            x = x - ((x >> 1) & 0x5555555555555555ull);
-            x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-            x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-            total += static_cast<int>((x * 0x0101010101010101ull) >> 56);
-        }
+        for (int w = 0; w < W; ++w)
+            total += wordPopcount<kHardware>(word[w]);
         return total;
     }
     void add(int part) {
@@ -147,13 +143,13 @@ template <int W> struct TailCounts {
             if ((count >> b) & 1) slice[b].add(part);
     }
     // The parts of `within` whose count is `count`.
-    PartMask<W> equal(int count, PartMask<W> within) const {
+    [[gnu::always_inline]] PartMask<W> equal(int count, PartMask<W> within) const {
         for (int b = 0; b < kBits; ++b)
             within = (count >> b) & 1 ? within & slice[b] : within - slice[b];
         return within;
     }
     // The parts of `within` whose count is zero.
-    PartMask<W> zero(const PartMask<W>& within) const {
+    [[gnu::always_inline]] PartMask<W> zero(const PartMask<W>& within) const {
         PartMask<W> any = slice[0];
         for (int b = 1; b < kBits; ++b)
             any |= slice[b];
@@ -162,7 +158,7 @@ template <int W> struct TailCounts {
     // The parts of `within` (not empty) with the lowest count among them:
     // from the top slice down, the parts with a zero bit win wherever any
     // part has one.
-    PartMask<W> fewest(PartMask<W> within) const {
+    [[gnu::always_inline]] PartMask<W> fewest(PartMask<W> within) const {
         for (int b = kBits - 1; b >= 0; --b) {
             const PartMask<W> clear = within - slice[b];
             if (!clear.empty()) within = clear;
@@ -171,7 +167,7 @@ template <int W> struct TailCounts {
     }
     // Raises by one the counts of `parts` (all below kMost): the carry runs
     // up through the slices that are one.
-    void increment(PartMask<W> parts) {
+    [[gnu::always_inline]] void increment(PartMask<W> parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
             const PartMask<W> wasOne = parts & slice[b];
             slice[b] ^= parts;
@@ -180,7 +176,7 @@ template <int W> struct TailCounts {
     }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
-    void decrement(PartMask<W> parts) {
+    [[gnu::always_inline]] void decrement(PartMask<W> parts) {
         for (int b = 0; b < kBits && !parts.empty(); ++b) {
             const PartMask<W> wasZero = parts - slice[b];
             slice[b] ^= parts;
@@ -230,6 +226,9 @@ class alignas(64) HittingSearch::Worker {
         : owner_(owner), counter_(owner.options_.rules), clueTarget_(owner.options_.clueTarget),
           solvePercent_(owner.options_.solvePercent), pseudos_(owner.options_.pseudos) {
         carryLearned_ = owner.options_.carryLearned;
+        vectorTail_ = owner.options_.vectorTail && __builtin_cpu_supports("avx2") &&
+                      __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                      __builtin_cpu_supports("popcnt");
         tailLearnedMost_ =
             owner.options_.tailLearnedParts > 0 ? owner.options_.tailLearnedParts : kMostTailParts;
         baseSets_ = static_cast<int>(owner.sets_.size());
@@ -553,6 +552,24 @@ class alignas(64) HittingSearch::Worker {
     // (it dies with the counts when the child is done), so that a set
     // learned meanwhile gets its count right.
     template <int W> void tailNode(int left) {
+        if (vectorTail_)
+            tailNodeVector<W>(left);
+        else
+            tailNodePlain<W>(left);
+    }
+
+    // The two builds of one tail node, each recursing into itself: for
+    // processors with AVX2, BMI and popcnt (a mask of four words in one
+    // register, counts by one instruction), chosen when the search starts
+    // where the processor has them, and for plain x86-64, the twin the
+    // tests compare it with. The functions the body calls are inlined into
+    // it, so that they are built for its instructions too.
+    template <int W> [[gnu::target("avx2,bmi,bmi2,popcnt")]] void tailNodeVector(int left) {
+        tailNodeBody<W, true>(left);
+    }
+    template <int W> void tailNodePlain(int left) { tailNodeBody<W, false>(left); }
+
+    template <int W, bool kVector> [[gnu::always_inline]] void tailNodeBody(int left) {
         TailMasks<W>& tail = tailMasks<W>();
         TailFrame& node = tailFrames_[left];
         TailNodeMasks<W>& masks = tail.frames[left];
@@ -628,7 +645,8 @@ class alignas(64) HittingSearch::Worker {
             // The narrowed family keeps few cells: counting the parts' cells
             // among them afresh is then cheaper than taking off the dying
             // ones (the counts of hit parts are not read).
-            if (inFamily.count() < dying.count()) {
+            if (pairPopcount<kVector>(inFamily.low, inFamily.high) <
+                pairPopcount<kVector>(dying.low, dying.high)) {
                 masks.counts = TailCounts<W>{};
                 while (!inFamily.empty())
                     masks.counts.increment(tail.holders[inFamily.takeLowest()] & masks.unhit);
@@ -638,7 +656,7 @@ class alignas(64) HittingSearch::Worker {
             }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
-        const int branchPart = branchingPart<W>(masks.unhit, masks.counts, node.live);
+        const int branchPart = branchingPart<W, kVector>(masks.unhit, masks.counts, node.live);
         // The node's loop state, where a hand-out finds it.
         node.branch = tailCells_[branchPart] & node.live;
         node.siblingLive = node.live;
@@ -688,7 +706,10 @@ class alignas(64) HittingSearch::Worker {
                         break;
                     }
             countNode();
-            tailNode<W>(left - 1);
+            if constexpr (kVector)
+                tailNodeVector<W>(left - 1);
+            else
+                tailNodePlain<W>(left - 1);
             tailOpen_ = left;
             // The cell is dead for the later siblings; a part whose last live
             // cell it was, or a set learned below without live cells here,
@@ -705,12 +726,14 @@ class alignas(64) HittingSearch::Worker {
     // fewer than eight live cells for each of its own (the first on ties;
     // a part of one live cell at once). Its cells, once searched, die in the
     // most narrow sets for their later siblings, which cuts more of them.
-    template <int W>
-    int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts, const CellSet& live) {
+    template <int W, bool kVector>
+    [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
+                                             const CellSet& live) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> candidates = counts.fewest(unhit);
         const int first = candidates.lowest();
-        if ((tailCells_[first] & live).count() == 1) return first;
+        const CellSet firstCells = tailCells_[first] & live;
+        if (pairPopcount<kVector>(firstCells.low, firstCells.high) == 1) return first;
         PartMask<W> rest = unhit - candidates;
         for (int more = 0; more < 2 && !rest.empty(); ++more) {
             const PartMask<W> next = counts.fewest(rest);
@@ -730,7 +753,7 @@ class alignas(64) HittingSearch::Worker {
         weighed &= live;
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
-            cellWeights_[cell] = (holders[cell] & narrow).count();
+            cellWeights_[cell] = (holders[cell] & narrow).template count<kVector>();
         }
         int best = -1;
         int bestWeight = 0;
@@ -738,7 +761,7 @@ class alignas(64) HittingSearch::Worker {
         while (!candidates.empty()) {
             const int part = candidates.takeLowest();
             CellSet cells = tailCells_[part] & live;
-            const int count = cells.count();
+            const int count = pairPopcount<kVector>(cells.low, cells.high);
             int weight = 0;
             while (!cells.empty())
                 weight += cellWeights_[cells.takeLowest()];
@@ -1224,6 +1247,9 @@ class alignas(64) HittingSearch::Worker {
     bool carryLearned_ = true;  // options.carryLearned
     bool filterLearned_ = true; // options.filterLearned
     int tailLearnedMost_ = 0;   // learned parts a tail holds beyond its root's
+    // The tail's nodes run as their build for AVX2, BMI and popcnt:
+    // options.vectorTail and a processor that has them.
+    bool vectorTail_ = false;
 };
 
 HittingSearch::HittingSearch() = default;
@@ -1289,6 +1315,15 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     if (progressDepth_ < 0) progressDepth_ = 0;
+    fullSearchProven_ = false;
+    disjointSizes_.clear();
+    for (const std::vector<int>& set : disjoint_)
+        disjointSizes_.push_back(static_cast<unsigned>(set.size()));
+    branchesBelow_.assign(static_cast<std::size_t>(progressDepth_) + 1, 1);
+    for (int k = progressDepth_ - 1; k >= 0; --k)
+        branchesBelow_[static_cast<std::size_t>(k)] =
+            branchesBelow_[static_cast<std::size_t>(k) + 1] *
+            disjointSizes_[static_cast<std::size_t>(k)];
     UnavoidableSetList list;
     if (options_.degreeSets || options_.sampledSets > 0) {
         list.resize(static_cast<std::size_t>(setCount));
@@ -1685,9 +1720,46 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
 }
 
 bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchEvents& events) {
-    outcome_.refused = refusal(firstPositions);
-    if (!outcome_.refused.empty()) return false;
+    // The random driver calls this for every tuple: the message is made
+    // only when a position is out of place.
+    bool inPlace = firstPositions.size() <= disjointSizes_.size();
+    for (std::size_t i = 0; inPlace && i < firstPositions.size(); ++i)
+        inPlace = static_cast<unsigned>(firstPositions[i]) < disjointSizes_[i];
+    if (!inPlace) {
+        outcome_.refused = refusal(firstPositions);
+        return false;
+    }
+    outcome_.refused.clear();
+    // The random driver's tuples are mostly empty at the MCN: each would
+    // build a branch root only to cut it.
+    if (ready_ && provenEmpty(firstPositions)) return true;
     return searchItem(fixedItem(firstPositions), events);
+}
+
+bool HittingSearch::provenEmpty(const std::vector<int>& positions) {
+    if (!fullSearchProven_) {
+        emptyOfFullSearch_ =
+            emptyFinder_.find(sets_, disjoint_, {}, progressDepth_, options_.clueTarget);
+        fullSearchProven_ = true;
+    }
+    if (emptyOfFullSearch_.empty()) return false;
+    // At the MCN, as a rule: one range of every branch.
+    if (emptyOfFullSearch_[0].first == 0 && emptyOfFullSearch_[0].end == branchesBelow_[0])
+        return true;
+    // The branches of the full search below the positions: a block of
+    // consecutive numbers, the first set's position the highest digit.
+    const std::size_t given = std::min(positions.size(), static_cast<std::size_t>(progressDepth_));
+    std::int64_t first = 0;
+    for (std::size_t i = 0; i < given; ++i)
+        first += positions[i] * branchesBelow_[i + 1];
+    const std::int64_t count = branchesBelow_[given];
+    // The ranges are merged where they meet: a block proven empty lies in one.
+    const auto after = std::upper_bound(
+        emptyOfFullSearch_.begin(), emptyOfFullSearch_.end(), first,
+        [](std::int64_t branch, const BranchRange& range) { return branch < range.first; });
+    if (after == emptyOfFullSearch_.begin()) return false;
+    const BranchRange& range = *(after - 1);
+    return first >= range.first && first + count <= range.end;
 }
 
 bool HittingSearch::searchFrom(CellSet clues, CellSet live, SearchEvents& events) {

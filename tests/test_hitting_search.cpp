@@ -115,15 +115,17 @@ void everySubset(const std::vector<int>& open, std::size_t from, int size, CellS
         everySubset(open, i + 1, size - 1, clues | CellSet::single(open[i]), system, out);
 }
 
-// tailClues < 0 keeps the engine's default.
+// tailClues < 0 keeps the engine's default; vectorTail false searches the
+// tail's build for plain x86-64.
 void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const System& system,
-                   int threads, int tailClues = -1) {
+                   int threads, int tailClues = -1, bool vectorTail = true) {
     fillUnavoidables(unavoidables, kExampleGrid, system.disjoint, system.additional);
     HittingSearchOptions options;
     options.clueTarget = system.clueTarget;
     options.solvePercent = 0; // candidates are only counted
     options.threads = threads;
     if (tailClues >= 0) options.tailClues = tailClues;
+    options.vectorTail = vectorTail;
     ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
     search.setDegreeSets(system.degrees);
 }
@@ -135,18 +137,20 @@ class HittingSearchTwin : public testing::Test {
 } // namespace
 
 // Each system is searched on part masks below the tail's clue count (the
-// default) and on lists of live parts throughout (tailClues 0).
+// default; in its vector build and its plain build in turn) and on lists of
+// live parts throughout (tailClues 0).
 TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
     std::mt19937 random(20261222);
     int nonEmpty = 0;
     for (int round = 0; round < 800; ++round) {
         const int tailClues = round % 2 == 0 ? -1 : 0;
+        const bool vectorTail = round % 16 < 8;
         const bool withDegrees = round % 4 >= 2;
         const System system =
             randomSystem(random, 12 + static_cast<int>(random() % 7), withDegrees);
         GridUnavoidables unavoidables;
         HittingSearch search;
-        prepareSearch(search, unavoidables, system, 1, tailClues);
+        prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail);
         std::map<Candidate, int> made;
         search.setCandidateObserver([&](const CellSet& clues) { ++made[{clues.low, clues.high}]; });
 
@@ -180,7 +184,8 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
 
 // Systems of up to 250 sets, so that the tail's part masks take every width
 // from two words to four (one in the test above), against the lists and the
-// brute force.
+// brute force; the tail's vector build and its plain build search the same
+// nodes.
 TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
     std::mt19937 random(81);
     int nonEmpty = 0;
@@ -225,10 +230,13 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
         }
         nonEmpty += !expected.empty();
 
-        for (int tailClues : {-1, 0}) {
+        std::int64_t vectorNodes = -1;
+        for (int way = 0; way < 3; ++way) {
+            const int tailClues = way < 2 ? -1 : 0;
+            const bool vectorTail = way == 0;
             GridUnavoidables unavoidables;
             HittingSearch search;
-            prepareSearch(search, unavoidables, system, 1, tailClues);
+            prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail);
             std::map<Candidate, int> made;
             search.setCandidateObserver([&](const CellSet& clues) {
                 ++made[{clues.low, clues.high}];
@@ -243,7 +251,11 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
                 EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
                 got.insert(candidate);
             }
-            EXPECT_EQ(got, expected) << "round " << round << ", tail " << tailClues;
+            EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
+            if (way == 0) vectorNodes = search.totals().nodes;
+            if (way == 1) {
+                EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
+            }
         }
     }
     EXPECT_GT(nonEmpty, 5);
