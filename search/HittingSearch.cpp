@@ -1319,6 +1319,15 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
     }
     progressDepth_ = mcn_ - 1 < 6 ? mcn_ - 1 : 6;
     if (progressDepth_ < 0) progressDepth_ = 0;
+    fullSearchProven_ = false;
+    disjointSizes_.clear();
+    for (const std::vector<int>& set : disjoint_)
+        disjointSizes_.push_back(static_cast<unsigned>(set.size()));
+    branchesBelow_.assign(static_cast<std::size_t>(progressDepth_) + 1, 1);
+    for (int k = progressDepth_ - 1; k >= 0; --k)
+        branchesBelow_[static_cast<std::size_t>(k)] =
+            branchesBelow_[static_cast<std::size_t>(k) + 1] *
+            disjointSizes_[static_cast<std::size_t>(k)];
     UnavoidableSetList list;
     if (options_.degreeSets || options_.sampledSets > 0) {
         list.resize(static_cast<std::size_t>(setCount));
@@ -1715,9 +1724,46 @@ SearchOutcome HittingSearch::run(const std::vector<int>& firstPositions, SearchE
 }
 
 bool HittingSearch::searchBranch(const std::vector<int>& firstPositions, SearchEvents& events) {
-    outcome_.refused = refusal(firstPositions);
-    if (!outcome_.refused.empty()) return false;
+    // The random driver calls this for every tuple: the message is made
+    // only when a position is out of place.
+    bool inPlace = firstPositions.size() <= disjointSizes_.size();
+    for (std::size_t i = 0; inPlace && i < firstPositions.size(); ++i)
+        inPlace = static_cast<unsigned>(firstPositions[i]) < disjointSizes_[i];
+    if (!inPlace) {
+        outcome_.refused = refusal(firstPositions);
+        return false;
+    }
+    outcome_.refused.clear();
+    // The random driver's tuples are mostly empty at the MCN: each would
+    // build a branch root only to cut it.
+    if (ready_ && provenEmpty(firstPositions)) return true;
     return searchItem(fixedItem(firstPositions), events);
+}
+
+bool HittingSearch::provenEmpty(const std::vector<int>& positions) {
+    if (!fullSearchProven_) {
+        emptyOfFullSearch_ =
+            emptyFinder_.find(sets_, disjoint_, {}, progressDepth_, options_.clueTarget);
+        fullSearchProven_ = true;
+    }
+    if (emptyOfFullSearch_.empty()) return false;
+    // At the MCN, as a rule: one range of every branch.
+    if (emptyOfFullSearch_[0].first == 0 && emptyOfFullSearch_[0].end == branchesBelow_[0])
+        return true;
+    // The branches of the full search below the positions: a block of
+    // consecutive numbers, the first set's position the highest digit.
+    const std::size_t given = std::min(positions.size(), static_cast<std::size_t>(progressDepth_));
+    std::int64_t first = 0;
+    for (std::size_t i = 0; i < given; ++i)
+        first += positions[i] * branchesBelow_[i + 1];
+    const std::int64_t count = branchesBelow_[given];
+    // The ranges are merged where they meet: a block proven empty lies in one.
+    const auto after = std::upper_bound(
+        emptyOfFullSearch_.begin(), emptyOfFullSearch_.end(), first,
+        [](std::int64_t branch, const BranchRange& range) { return branch < range.first; });
+    if (after == emptyOfFullSearch_.begin()) return false;
+    const BranchRange& range = *(after - 1);
+    return first >= range.first && first + count <= range.end;
 }
 
 bool HittingSearch::searchFrom(CellSet clues, CellSet live, SearchEvents& events) {

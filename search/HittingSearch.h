@@ -276,6 +276,10 @@ class HittingSearch {
     WorkItem branchItem(const std::vector<int>& fixed, std::int64_t branch) const;
     WorkItem fixedItem(const std::vector<int>& positions) const;
     WorkItem fixedItem(const int* positions, int count) const;
+    // True when the bound proved every branch of the full search that the
+    // first positions' branch lies in empty (the proof of the full search
+    // is made at the first call after prepare).
+    bool provenEmpty(const std::vector<int>& positions);
     // Empty when every first position lies in its disjoint set; else why not.
     std::string refusal(const std::vector<int>& positions) const;
     std::unique_ptr<Worker> makeWorker(int index);
@@ -309,8 +313,12 @@ class HittingSearch {
     std::string gridText_;                   // 81 digits
     std::vector<CellSet> sets_;              // every set, the disjoint collection first
     std::vector<std::vector<int>> disjoint_; // cell positions of the disjoint sets, in set order
-    std::vector<DegreeCells> degreeSets_;    // sets that need several clues
-    DegreeHolders degreeHolders_;            // with options.degreeSets: under the sets they hold
+    std::vector<unsigned> disjointSizes_;    // their sizes
+    // Per k = 0..progress depth: the branches of the full search below k
+    // first positions, one cell of each of the disjoint sets 0..k-1.
+    std::vector<std::int64_t> branchesBelow_;
+    std::vector<DegreeCells> degreeSets_; // sets that need several clues
+    DegreeHolders degreeHolders_;         // with options.degreeSets: under the sets they hold
     int mcn_ = 0;
     int progressDepth_ = 0;
     HittingSearchOptions options_;
@@ -333,7 +341,10 @@ class HittingSearch {
     EmptyBranchFinder emptyFinder_;          // proves branches empty before a run
     std::vector<BranchRange> emptyBranches_; // branches of the run without hitting sets
     std::size_t nextEmpty_ = 0;              // the first range nextBranch_ has not passed
-    std::vector<WorkItem> handedOut_;        // pieces given up, in the order given
+    // The empty branches of the full search, for searchBranch's branches.
+    std::vector<BranchRange> emptyOfFullSearch_;
+    bool fullSearchProven_ = false;                        // emptyOfFullSearch_ is made
+    std::vector<WorkItem> handedOut_;                      // pieces given up, in the order given
     std::vector<std::pair<std::int64_t, int>> openPieces_; // split branches: pieces left
     std::vector<SearchTotals> published_;                  // per worker, as of its last piece
     int busy_ = 0;                                         // workers searching a piece

@@ -346,6 +346,9 @@ int SearchDrivers::runRandomSearch() {
     SearchEnd end = SearchEnd::Complete;
     bool timeUp = false; // -random <seconds>: the time bound was reached
     std::mt19937& random = enumeration_.random();
+    // The tuple's positions, for the hitting-set engine: kept across tuples,
+    // so that a tuple allocates nothing.
+    std::vector<int> positions(static_cast<std::size_t>(tupleSets));
     try {
         while (4 * visited.count() < tupleCount && !timeUp) {
             if (StopRequest::requested() || sink_->failed()) throw SearchStopped();
@@ -356,13 +359,14 @@ int SearchDrivers::runRandomSearch() {
                 const int size = unavoidables_->sets[static_cast<std::size_t>(i)].size;
                 const int position = static_cast<int>(random() % static_cast<unsigned>(size));
                 tuple = tuple * size + position;
+                positions[static_cast<std::size_t>(i)] = position;
                 enumeration_.pushClue(i, position);
             }
             if (visited.contains(tuple)) continue;
             if (engine_ == SearchEngine::Hitting) {
                 HittingSearch& engine = hittingEngine();
                 HittingBridge bridge(*sink_, unavoidables_->gridText, {});
-                const bool consistent = engine.searchBranch(stackPositions(), bridge);
+                const bool consistent = engine.searchBranch(positions, bridge);
                 enumeration_.adoptTotals(totalsOf(engine.totals()));
                 if (!consistent)
                     throw SearchInconsistency(engine.outcome().faultyCount,

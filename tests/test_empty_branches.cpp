@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -175,12 +176,75 @@ TEST(EmptyBranches, SudokuDgGridAtItsMcnBuildsNoBranch) {
         EXPECT_EQ(outcome.totals.nodes, 0) << threads << " threads";
         EXPECT_EQ(outcome.totals.candidates, 0);
 
-        // Each branch searched on its own (no proof in front) agrees.
         if (threads == 1) {
+            // The branches of the first set, as the random driver asks for
+            // them, are proven empty too.
             for (int first = 0; first < static_cast<int>(unavoidables.sets[0].size); ++first)
                 ASSERT_TRUE(search.searchBranch({first}, events));
+            EXPECT_EQ(search.totals().nodes, 0);
+            // The search from no clue, which no proof precedes, agrees.
+            ASSERT_TRUE(search.searchFrom(CellSet{}, CellSet::all(), events));
             EXPECT_EQ(search.totals().candidates, 0);
-            EXPECT_GT(search.totals().nodes, 0);
         }
+    }
+}
+
+// searchBranch, asked for every tuple of one cell in each of the first
+// progress depth + 1 disjoint sets (as the random driver asks), skips the
+// tuples proven empty and makes every candidate of the whole search once.
+TEST(EmptyBranches, TuplesOfTheRandomDriverMakeEveryCandidateOnce) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 30; ++round) {
+        const System system = randomSystem(random);
+        GridUnavoidables unavoidables;
+        std::vector<CellList> disjoint;
+        for (const std::vector<int>& set : system.disjoint) {
+            CellList codes;
+            for (int position : set)
+                codes.push_back(positionToCode(position));
+            disjoint.push_back(codes);
+        }
+        std::vector<CellList> additional;
+        for (std::size_t i = system.disjoint.size(); i < system.sets.size(); ++i) {
+            CellList codes;
+            CellSet cells = system.sets[i];
+            while (!cells.empty())
+                codes.push_back(positionToCode(cells.takeLowest()));
+            additional.push_back(codes);
+        }
+        fillUnavoidables(unavoidables, kExampleGrid, disjoint, additional);
+        HittingSearchOptions options;
+        options.clueTarget = static_cast<int>(disjoint.size()) + round % 2;
+        options.solvePercent = 0; // candidates are only counted
+        HittingSearch search;
+        ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
+        std::set<std::pair<std::uint64_t, std::uint64_t>> whole;
+        search.setCandidateObserver([&](const CellSet& clues) {
+            whole.insert({clues.low, clues.high});
+        });
+        struct : SearchEvents {
+            void puzzleFound(PuzzleKind, const char*) override {}
+        } events;
+        ASSERT_TRUE(search.run({}, events).consistent);
+
+        std::map<std::pair<std::uint64_t, std::uint64_t>, int> made;
+        search.setCandidateObserver([&](const CellSet& clues) { ++made[{clues.low, clues.high}]; });
+        const int tupleSets = search.progressDepth() + 1;
+        std::vector<int> tuple(static_cast<std::size_t>(tupleSets), 0);
+        for (;;) {
+            ASSERT_TRUE(search.searchBranch(tuple, events));
+            int i = tupleSets - 1;
+            while (i >= 0 &&
+                   ++tuple[static_cast<std::size_t>(i)] ==
+                       static_cast<int>(system.disjoint[static_cast<std::size_t>(i)].size()))
+                tuple[static_cast<std::size_t>(i--)] = 0;
+            if (i < 0) break;
+        }
+        std::set<std::pair<std::uint64_t, std::uint64_t>> got;
+        for (const auto& [candidate, times] : made) {
+            EXPECT_EQ(times, 1) << "round " << round;
+            got.insert(candidate);
+        }
+        EXPECT_EQ(got, whole) << "round " << round;
     }
 }
