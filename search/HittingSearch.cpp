@@ -587,8 +587,10 @@ class alignas(64) HittingSearch::Worker {
             lastClues(node.clues, tailDepth_, last);
             return;
         }
-        // A set without live cells cuts.
-        if (!masks.counts.zero(masks.unhit).empty()) return;
+        // A set without live cells cuts. Only a tight parent's kill can
+        // leave one: a root's parts all have live cells, and a loose parent
+        // passes on counts that it checked.
+        if (node.checkZero && !masks.counts.zero(masks.unhit).empty()) return;
         // The family, in the row of this node's clues left: its children
         // use the rows below.
         CellSet* members = tailMembers_[left];
@@ -696,6 +698,7 @@ class alignas(64) HittingSearch::Worker {
             child.unhit = masks.unhit - tail.holders[cell];
             child.counts = masks.counts;
             child.starved = false;
+            childFrame.checkZero = tight;
             if (tight)
                 for (int m = 0; m < memberCount; ++m)
                     if (members[m].contains(cell)) {
@@ -1191,6 +1194,7 @@ class alignas(64) HittingSearch::Worker {
         CellSet branch;
         CellSet siblingLive;
         int memberCount = 0;
+        bool checkZero = true; // a part may have lost its last live cell on the way in
     };
     TailFrame tailFrames_[kMostTailClues + 1];
     // The same node's masks, W words wide: its unhit parts and their live
