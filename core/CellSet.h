@@ -7,6 +7,20 @@
 #include <bit>
 #include <cstdint>
 
+// Population count of two words without the popcnt instruction: the bits of
+// both are summed bytewise before one multiplication.
+[[gnu::always_inline]] inline int plainPairPopcount(std::uint64_t low, std::uint64_t high) {
+    constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
+                            m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
+    std::uint64_t a = low - ((low >> 1) & m1);
+    std::uint64_t b = high - ((high >> 1) & m1);
+    a = (a & m2) + ((a >> 2) & m2);
+    b = (b & m2) + ((b >> 2) & m2);
+    // Each byte of a and b holds at most 8, so their sum fits a byte.
+    const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
+    return static_cast<int>((sum * bytes) >> 56);
+}
+
 struct CellSet {
     std::uint64_t low = 0;  // positions 0..63
     std::uint64_t high = 0; // positions 64..80 as bits 0..16
@@ -40,15 +54,7 @@ struct CellSet {
 #ifdef __POPCNT__
         return std::popcount(low) + std::popcount(high);
 #else
-        constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
-                                m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
-        std::uint64_t a = low - ((low >> 1) & m1);
-        std::uint64_t b = high - ((high >> 1) & m1);
-        a = (a & m2) + ((a >> 2) & m2);
-        b = (b & m2) + ((b >> 2) & m2);
-        // Each byte of a and b holds at most 8, so their sum fits a byte.
-        const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
-        return static_cast<int>((sum * bytes) >> 56);
+        return plainPairPopcount(low, high);
 #endif
     }
     bool contains(int position) const {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/CellSet.h"
+
 // Bit p of a 96-bit cell set.
 inline bool hasCellBit(const std::uint32_t words[3], int position) {
     return (words[position >> 5] >> (position & 31)) & 1u;
@@ -66,14 +68,6 @@ template <bool kHardware>
     if constexpr (kHardware) {
         return std::popcount(low) + std::popcount(high);
     } else {
-        constexpr std::uint64_t m1 = 0x5555555555555555ull, m2 = 0x3333333333333333ull,
-                                m4 = 0x0F0F0F0F0F0F0F0Full, bytes = 0x0101010101010101ull;
-        std::uint64_t a = low - ((low >> 1) & m1);
-        std::uint64_t b = high - ((high >> 1) & m1);
-        a = (a & m2) + ((a >> 2) & m2);
-        b = (b & m2) + ((b >> 2) & m2);
-        // Each byte of a and b holds at most 8, so their sum fits a byte.
-        const std::uint64_t sum = ((a + (a >> 4)) & m4) + ((b + (b >> 4)) & m4);
-        return static_cast<int>((sum * bytes) >> 56);
+        return plainPairPopcount(low, high);
     }
 }
