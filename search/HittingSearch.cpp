@@ -918,11 +918,14 @@ class alignas(64) HittingSearch::Worker {
             if (!(unhit - once).empty()) return false;
             bool shrunk = false;
             for (int m = 0; m < memberCount; ++m) {
-                PartMask<W> alone = meeting[m] - twice;
+                const PartMask<W> alone = meeting[m] - twice;
                 CellSet cells = members[m];
-                while (!alone.empty())
-                    cells &= tailCells_[alone.takeLowest()];
-                if (cells.empty()) return false;
+                // Word by word, and no further once nothing is left.
+                for (int w = 0; w < W; ++w)
+                    for (std::uint64_t bits = alone.word[w]; bits != 0; bits &= bits - 1) {
+                        cells &= tailCells_[64 * w + std::countr_zero(bits)];
+                        if (cells.empty()) return false;
+                    }
                 if (cells == members[m]) continue;
                 members[m] = cells;
                 meeting[m] = partsMeeting<W>(cells) & unhit;
@@ -941,11 +944,14 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The parts that hold a cell of `cells`.
-    template <int W> [[gnu::always_inline]] PartMask<W> partsMeeting(CellSet cells) {
+    template <int W> [[gnu::always_inline]] PartMask<W> partsMeeting(const CellSet& cells) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> meeting;
-        while (!cells.empty())
-            meeting |= holders[cells.takeLowest()];
+        // Each word of the cells on its own: no test of which word per cell.
+        for (std::uint64_t bits = cells.low; bits != 0; bits &= bits - 1)
+            meeting |= holders[std::countr_zero(bits)];
+        for (std::uint64_t bits = cells.high; bits != 0; bits &= bits - 1)
+            meeting |= holders[64 + std::countr_zero(bits)];
         return meeting;
     }
 
