@@ -64,14 +64,18 @@ template <class Mask>
     return taken;
 }
 
-// The cells of `cells` that every part of `parts` holds.
+// The cells of `cells` that every part of `parts` holds. Whether a cell is
+// held follows no pattern, so it is added by a mask, not by a branch.
 template <class Mask>
 [[gnu::always_inline]] inline CellSet heldByAll(CellSet cells, const Mask& parts,
                                                 const Mask* holders) {
     CellSet held;
     while (!cells.empty()) {
         const int cell = cells.takeLowest();
-        if ((parts - holders[cell]).empty()) held.add(cell);
+        const std::uint64_t all = 0 - std::uint64_t{(parts - holders[cell]).empty()};
+        const CellSet bit = CellSet::single(cell);
+        held.low |= bit.low & all;
+        held.high |= bit.high & all;
     }
     return held;
 }
@@ -222,8 +226,7 @@ template <class Mask, class Counts>
     CellSet dying = live - inFamily;
     if (dying.empty()) return Step::Same;
     live = live - dying;
-    while (!dying.empty())
-        counts.decrement(holders[dying.takeLowest()] & unhit);
+    counts.removeCells(dying, holders, unhit);
     // A part left without live cells cuts.
     return counts.zero(unhit).empty() ? Step::Shrunk : Step::Cut;
 }
