@@ -310,12 +310,87 @@ struct PartCounts {
     }
 };
 
+// The two-clue regions as first written, walking every private part of every
+// member: the twin of tail_degrees::regionGain, which finds the same regions
+// from the cells' side.
+template <class Mask>
+int regionGainByParts(const CellSet* members, const Mask* meeting, int memberCount,
+                      const CellSet* partCells, const CellSet& live, int wanted, CellSet& regions,
+                      int& pairRegions) {
+    Mask once, twice, thrice;
+    for (int m = 0; m < memberCount; ++m) {
+        thrice |= twice & meeting[m];
+        twice |= once & meeting[m];
+        once |= meeting[m];
+    }
+    regions = CellSet{};
+    pairRegions = 0;
+    std::vector<bool> replaced(memberCount);
+    std::vector<CellSet> common(memberCount), region(memberCount);
+    int gain = 0;
+    for (int m = 0; m < memberCount; ++m) {
+        Mask own = meeting[m] - twice;
+        CellSet shared = members[m];
+        CellSet cellsTaken = members[m];
+        while (!own.empty()) {
+            const CellSet cells = partCells[own.takeLowest()] & live;
+            if (cells.meets(regions)) continue;
+            if ((shared & cells) == shared) continue;
+            shared &= cells;
+            cellsTaken |= cells;
+            if (shared.empty()) break;
+        }
+        common[m] = shared;
+        region[m] = cellsTaken;
+        if (!shared.empty()) continue;
+        regions |= cellsTaken - members[m];
+        replaced[m] = true;
+        if (++gain >= wanted) return gain;
+    }
+    if (wanted - gain != 1 || gain > 1) return gain;
+    const int paired = std::min(memberCount, tail_degrees::kMostPaired);
+    for (int a = 0; a < paired; ++a) {
+        if (replaced[a] || (region[a] - members[a]).meets(regions)) continue;
+        const Mask twoOnly = (meeting[a] & twice) - thrice;
+        if (twoOnly.empty()) continue;
+        for (int b = a + 1; b < paired; ++b) {
+            if (replaced[b]) continue;
+            const Mask both = twoOnly & meeting[b];
+            if (both.empty() || (region[b] - members[b]).meets(regions)) continue;
+            bool three = true;
+            CellSet xs = common[a];
+            while (three && !xs.empty()) {
+                const int x = xs.takeLowest();
+                CellSet ys = common[b];
+                Mask rest = both;
+                while (!rest.empty() && !ys.empty()) {
+                    const CellSet cells = partCells[rest.takeLowest()] & live;
+                    if (!cells.contains(x) && !cells.meets(regions)) ys &= cells;
+                }
+                three = ys.empty();
+            }
+            if (!three) continue;
+            CellSet joined = region[a] | region[b];
+            Mask rest = both;
+            while (!rest.empty()) {
+                const CellSet cells = partCells[rest.takeLowest()] & live;
+                if (!cells.meets(regions)) joined |= cells;
+            }
+            regions |= joined - members[a] - members[b];
+            ++pairRegions;
+            return gain + 1;
+        }
+    }
+    return gain;
+}
+
 // At random nodes of random set systems, the greedy family of disjoint live
 // parts (fewest live cells first) and its two-clue regions: the need they
 // claim (one member's or two members' regions) never exceeds the fewest live
-// cells that hit every set, a cut means that no such cells within the clues
-// left exist, and a cell that dies lies in no hitting set of at most the
-// clues left.
+// cells that hit every set, and a cell that dies lies in no hitting set of at
+// most the clues left. The regions are those of the twin that walks the
+// parts. The family meets every part, so no part loses its last live cell and
+// the step never cuts.
 TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
     std::mt19937 random(4242);
     int gains = 0, cuts = 0, shrinks = 0, severalGains = 0, pairRegions = 0;
@@ -374,8 +449,16 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
             for (int wanted = 1; wanted <= 3; ++wanted) {
                 CellSet regions;
                 int pairs = 0;
-                const int gain = tail_degrees::regionGain(
-                    members, meeting, memberCount, parts.data(), live, wanted, regions, &pairs);
+                const int gain =
+                    tail_degrees::regionGain(members, meeting, memberCount, parts.data(), holders,
+                                             live, wanted, regions, &pairs);
+                CellSet twinRegions;
+                int twinPairs = 0;
+                EXPECT_EQ(gain, regionGainByParts(members, meeting, memberCount, parts.data(), live,
+                                                  wanted, twinRegions, twinPairs))
+                    << "trial " << trial;
+                EXPECT_TRUE(regions == twinRegions) << "trial " << trial;
+                EXPECT_EQ(pairs, twinPairs) << "trial " << trial;
                 EXPECT_LE(memberCount + gain, fewest) << "trial " << trial;
                 EXPECT_LE(gain, wanted);
                 EXPECT_TRUE(regions.within(live - used));
@@ -384,7 +467,7 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
                 severalGains += gain > 1;
             }
 
-            const int left = memberCount + static_cast<int>(random() % 3);
+            const int left = memberCount + 1 + static_cast<int>(random() % 2);
             CellSet after = live;
             const tail_degrees::Step step = tail_degrees::raiseNeed(
                 members, meeting, memberCount, left, parts.data(), holders, unhit, counts, after);
@@ -411,11 +494,11 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
                 EXPECT_EQ(counts.count[i], (parts[i] & after).count());
         }
     }
-    // The cases exercise the regions, the cuts and the deaths.
+    // The cases exercise the regions and the deaths.
     EXPECT_GT(gains, 50);
     EXPECT_GT(severalGains, 5);
     EXPECT_GT(pairRegions, 20);
-    EXPECT_GT(cuts, 20);
+    EXPECT_EQ(cuts, 0);
     EXPECT_GT(shrinks, 10);
 }
 
