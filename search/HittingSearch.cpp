@@ -75,20 +75,24 @@ template <int W> struct PartMask {
             any |= word[w];
         return any == 0;
     }
-    // The lowest part; the mask must not be empty.
-    int lowest() const {
-        int w = 0;
-        while (word[w] == 0)
-            ++w;
-        return 64 * w + std::countr_zero(word[w]);
+    // The lowest part; the mask must not be empty. Without a branch: the
+    // lowest bit of each word from the top down, kept where the word has
+    // one (std::countr_zero of zero is 64, the tzcnt instruction's).
+    [[gnu::always_inline]] int lowest() const {
+        int part = 64 * (W - 1) + std::countr_zero(word[W - 1]);
+        for (int w = W - 2; w >= 0; --w) {
+            const int here = 64 * w + std::countr_zero(word[w]);
+            part = word[w] != 0 ? here : part;
+        }
+        return part;
     }
     // Removes the lowest part and returns it; the mask must not be empty.
-    int takeLowest() {
-        int w = 0;
-        while (word[w] == 0)
-            ++w;
-        const int part = 64 * w + std::countr_zero(word[w]);
-        word[w] &= word[w] - 1;
+    // Without a branch, as lowest: only the part's word loses one, its
+    // lowest bit (x & (x - 1)); the others are kept (x & x).
+    [[gnu::always_inline]] int takeLowest() {
+        const int part = lowest();
+        for (int w = 0; w < W; ++w)
+            word[w] &= word[w] - static_cast<std::uint64_t>(w == part >> 6);
         return part;
     }
     // The number of parts, by the popcnt instruction or by bit-slicing
@@ -926,11 +930,14 @@ class alignas(64) HittingSearch::Worker {
             if (!(unhit - once).empty()) return false;
             bool shrunk = false;
             for (int m = 0; m < memberCount; ++m) {
-                PartMask<W> alone = meeting[m] - twice;
+                const PartMask<W> alone = meeting[m] - twice;
                 CellSet cells = members[m];
-                while (!alone.empty())
-                    cells &= tailCells_[alone.takeLowest()];
-                if (cells.empty()) return false;
+                // Word by word, and no further once nothing is left.
+                for (int w = 0; w < W; ++w)
+                    for (std::uint64_t bits = alone.word[w]; bits != 0; bits &= bits - 1) {
+                        cells &= tailCells_[64 * w + std::countr_zero(bits)];
+                        if (cells.empty()) return false;
+                    }
                 if (cells == members[m]) continue;
                 members[m] = cells;
                 meeting[m] = partsMeeting<W>(cells) & unhit;
@@ -949,11 +956,14 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The parts that hold a cell of `cells`.
-    template <int W> [[gnu::always_inline]] PartMask<W> partsMeeting(CellSet cells) {
+    template <int W> [[gnu::always_inline]] PartMask<W> partsMeeting(const CellSet& cells) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> meeting;
-        while (!cells.empty())
-            meeting |= holders[cells.takeLowest()];
+        // Each word of the cells on its own: no test of which word per cell.
+        for (std::uint64_t bits = cells.low; bits != 0; bits &= bits - 1)
+            meeting |= holders[std::countr_zero(bits)];
+        for (std::uint64_t bits = cells.high; bits != 0; bits &= bits - 1)
+            meeting |= holders[64 + std::countr_zero(bits)];
         return meeting;
     }
 
