@@ -730,10 +730,12 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts, the one whose live cells lie in the most unhit parts of
-    // fewer than eight live cells for each of its own (the first on ties;
-    // a part of one live cell at once). Its cells, once searched, die in the
-    // most narrow sets for their later siblings, which cuts more of them.
+    // live counts, the one whose live cells weigh most for each of its own
+    // (the first on ties; a part of one live cell at once). A cell weighs
+    // the unhit parts of fewer than eight live cells that hold it; below the
+    // tail's top levels, five times those and once the unhit parts of fewer
+    // than sixteen. The heaviest cells, once searched, die in the most
+    // narrow sets for their later siblings, which cuts more of them.
     template <int W, bool kVector>
     [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
                                              const CellSet& live, int left) {
@@ -760,7 +762,8 @@ class alignas(64) HittingSearch::Worker {
             weighed |= tailCells_[each.takeLowest()];
         weighed &= live;
         // Below the tail's top levels the parts of eight to fifteen live
-        // cells count too, a fifth as much as the narrow ones.
+        // cells count too, a fifth as much as the narrow ones: that leaves
+        // fewer nodes there, but more near the root at 16 clues.
         const bool wider = left <= tailRootLeft_ - kNarrowOnlyLevels;
         const PartMask<W> belowSixteen = unhit - counts.slice[4];
         while (!weighed.empty()) {
