@@ -400,8 +400,7 @@ class alignas(64) HittingSearch::Worker {
             return;
         }
         if (frame.live.count() < left) return;
-        if (left <= tailClues_ && partCount > 0 && partCount <= kMostTailParts &&
-            degreeCount == 0) {
+        if (left <= tailClues_ && partCount > 0 && degreeCount == 0) {
             if (tailRoot(depth, parts, partCount)) return;
         }
 
@@ -478,14 +477,20 @@ class alignas(64) HittingSearch::Worker {
     // parts[i], its live cells at the root kept in tailCells_[i]; the
     // holders of cell c are the parts that hold it. The masks are as wide
     // as the root's parts need, with room for sets learned below it, which
-    // join the tail. False when a part has too many live cells for the
-    // tail's counts.
+    // join the tail. The narrowest parts enter the masks: all of them where
+    // they fit, and none with more live cells than the tail's counts hold.
+    // The others stay outside (tailOutside_): the tail's bound does not see
+    // them, and its last clues and free completions hit them
+    // (outsideMissed, tailFree). False when no part fits the counts.
     bool tailRoot(int depth, LivePart* parts, int partCount) {
         // By live count, so that ties of the counts go to the narrowest at
         // the root.
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
-        if (sorted[partCount - 1].count > TailCounts<1>::kMost) return false;
+        int entering = partCount <= kMostTailParts ? partCount : kMostTailParts - kLearnedTailRoom;
+        while (entering > 0 && sorted[entering - 1].count > TailCounts<1>::kMost)
+            --entering;
+        if (entering == 0) return false;
         // The greedy family by live count, before any mask is built: where it
         // needs more clues than are left, the tail's family (taken the same
         // way, then grown) would cut the root too. A branch at the MCN is
@@ -498,11 +503,22 @@ class alignas(64) HittingSearch::Worker {
                 used |= sorted[i].live;
                 if (++disjoint > left) return true;
             }
+        tailOutside_ = sorted + entering;
+        tailOutsideCount_ = partCount - entering;
+        partCount = entering;
         const int room = partCount + kLearnedTailRoom;
         if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
         if (room <= 192) return tailRootOf<3>(depth, sorted, partCount);
         return tailRootOf<4>(depth, sorted, partCount);
+    }
+
+    // The first part left outside the tail's masks that the clues miss, or
+    // -1. Its live cells at the root are its cells beyond the root's clues.
+    int outsideMissed(const CellSet& clues) const {
+        for (int i = 0; i < tailOutsideCount_; ++i)
+            if (!tailOutside_[i].live.meets(clues)) return i;
+        return -1;
     }
 
     template <int W> bool tailRootOf(int depth, const LivePart* sorted, int partCount) {
@@ -588,6 +604,8 @@ class alignas(64) HittingSearch::Worker {
             PartMask<W> rest = masks.unhit;
             while (!rest.empty() && !last.empty())
                 last &= tailCells_[rest.takeLowest()];
+            for (int i = 0; i < tailOutsideCount_ && !last.empty(); ++i)
+                if (!tailOutside_[i].live.meets(node.clues)) last &= tailOutside_[i].live;
             lastClues(node.clues, tailDepth_, last);
             return;
         }
@@ -970,8 +988,24 @@ class alignas(64) HittingSearch::Worker {
         return meeting;
     }
 
-    // Every set is hit: the clues and any `left` of the live cells.
+    // Every part of the masks is hit: the clues and any `left` of the live
+    // cells that hit the parts left outside them, each such set made once
+    // (branching on the first part they miss, as the nodes do).
     void tailFree(const CellSet& clues, CellSet live, int left) {
+        if (tailOutsideCount_ > 0) {
+            const int missed = outsideMissed(clues);
+            if (missed >= 0) {
+                if (left == 0) return;
+                CellSet cells = tailOutside_[missed].live & live;
+                while (!cells.empty()) {
+                    const int cell = cells.takeLowest();
+                    live.remove(cell);
+                    countNode();
+                    tailFree(clues | CellSet::single(cell), live, left - 1);
+                }
+                return;
+            }
+        }
         if (left == 0) {
             leaf(clues, tailDepth_);
             return;
@@ -1277,6 +1311,11 @@ class alignas(64) HittingSearch::Worker {
     // The tail's nodes run as their build for AVX2, BMI and popcnt:
     // options.vectorTail and a processor that has them.
     bool vectorTail_ = false;
+
+    // The tail root's parts left outside its masks, their live cells at the
+    // root, widest last (in the root's list sorted by live count).
+    const LivePart* tailOutside_ = nullptr;
+    int tailOutsideCount_ = 0;
 };
 
 HittingSearch::HittingSearch() = default;

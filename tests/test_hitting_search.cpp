@@ -261,6 +261,63 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
     EXPECT_GT(nonEmpty, 5);
 }
 
+// Systems of more sets than the widest masks hold: the tail's root takes the
+// narrowest and leaves the others outside, where its last clues and its free
+// completions must still hit them (an outside set missed makes a candidate
+// too many). Against the brute force and the lists; the vector and the plain
+// build search the same nodes.
+TEST_F(HittingSearchTwin, SetsBeyondTheMasksStayOutsideTheTailAndStillCount) {
+    std::mt19937 random(257);
+    int nonEmpty = 0;
+    for (int round = 0; round < 10; ++round) {
+        System system = randomSystem(random, 17 + static_cast<int>(random() % 3), false);
+        // Narrow sets within the first cells of the universe and wide ones
+        // over all of it: clues that hit the narrow ones often leave a wide
+        // one unhit down to the last clues.
+        std::vector<bool> none(81, false);
+        const std::vector<int> front(system.universe.begin(), system.universe.begin() + 11);
+        const int narrow = 200 + static_cast<int>(random() % 40);
+        for (int i = 0; i < narrow; ++i)
+            system.additional.push_back(
+                drawCells(random, front, 3 + static_cast<int>(random() % 3), none));
+        const int wide = 60 + static_cast<int>(random() % 60);
+        for (int i = 0; i < wide; ++i)
+            system.additional.push_back(
+                drawCells(random, system.universe, 7 + static_cast<int>(random() % 3), none));
+        system.clueTarget = 7 + static_cast<int>(random() % 2);
+        std::set<Candidate> expected;
+        everySubset(system.universe, 0, system.clueTarget, CellSet{}, system, expected);
+        nonEmpty += !expected.empty();
+
+        std::int64_t vectorNodes = -1;
+        for (int way = 0; way < 3; ++way) {
+            GridUnavoidables unavoidables;
+            HittingSearch search;
+            prepareSearch(search, unavoidables, system, 1, way < 2 ? -1 : 0, way == 0);
+            std::map<Candidate, int> made;
+            search.setCandidateObserver([&](const CellSet& clues) {
+                ++made[{clues.low, clues.high}];
+            });
+            CellSet live;
+            for (int position : system.universe)
+                live.add(position);
+            NoEvents events;
+            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
+            std::set<Candidate> got;
+            for (const auto& [candidate, times] : made) {
+                EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
+                got.insert(candidate);
+            }
+            EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
+            if (way == 0) vectorNodes = search.totals().nodes;
+            if (way == 1) {
+                EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
+            }
+        }
+    }
+    EXPECT_GT(nonEmpty, 5);
+}
+
 TEST_F(HittingSearchTwin, BranchesAndThreadsAddUpToTheWholeSearch) {
     // Whole grids: the cells outside the sets are free, so n stays small.
     std::mt19937 random(7);
