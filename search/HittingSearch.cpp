@@ -178,6 +178,43 @@ template <int W> struct TailCounts {
             parts = wasOne;
         }
     }
+    // Lowers the count of each part of `within` by the cells of `cells` it
+    // holds (holders[c]: the parts holding cell c; no count drops below
+    // zero). The cells' masks are summed bit-sliced, two at a time by a
+    // carry-save step, and the sum taken off in one borrow chain: fewer word
+    // operations than a decrement per cell, and no branch on the data.
+    [[gnu::always_inline]] void removeCells(CellSet cells, const PartMask<W>* holders,
+                                            const PartMask<W>& within) {
+        PartMask<W> sum[kBits];
+        while (!cells.empty()) {
+            const PartMask<W> x = holders[cells.takeLowest()] & within;
+            PartMask<W> y;
+            if (!cells.empty()) y = holders[cells.takeLowest()] & within;
+            // ones + x + y: the carry-save step, then the carry up the slices.
+            PartMask<W> odd = sum[0];
+            odd ^= x;
+            PartMask<W> carry = sum[0] & x;
+            carry |= odd & y;
+            sum[0] = odd;
+            sum[0] ^= y;
+            for (int b = 1; b < kBits; ++b) {
+                const PartMask<W> next = sum[b] & carry;
+                sum[b] ^= carry;
+                carry = next;
+            }
+        }
+        PartMask<W> borrow;
+        for (int b = 0; b < kBits; ++b) {
+            const PartMask<W> a = slice[b];
+            const PartMask<W> t = sum[b];
+            PartMask<W> differ = a;
+            differ ^= t;
+            slice[b] = differ;
+            slice[b] ^= borrow;
+            borrow = borrow - differ;
+            borrow |= t - a;
+        }
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
     [[gnu::always_inline]] void decrement(PartMask<W> parts) {
