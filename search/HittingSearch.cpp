@@ -179,6 +179,43 @@ template <int W> struct TailCounts {
             parts = wasOne;
         }
     }
+    // Lowers the count of each part of `within` by the cells of `cells` it
+    // holds (holders[c]: the parts holding cell c; no count drops below
+    // zero). The cells' masks are summed bit-sliced, two at a time by a
+    // carry-save step, and the sum taken off in one borrow chain: fewer word
+    // operations than a decrement per cell, and no branch on the data.
+    [[gnu::always_inline]] void removeCells(CellSet cells, const PartMask<W>* holders,
+                                            const PartMask<W>& within) {
+        PartMask<W> sum[kBits];
+        while (!cells.empty()) {
+            const PartMask<W> x = holders[cells.takeLowest()] & within;
+            PartMask<W> y;
+            if (!cells.empty()) y = holders[cells.takeLowest()] & within;
+            // ones + x + y: the carry-save step, then the carry up the slices.
+            PartMask<W> odd = sum[0];
+            odd ^= x;
+            PartMask<W> carry = sum[0] & x;
+            carry |= odd & y;
+            sum[0] = odd;
+            sum[0] ^= y;
+            for (int b = 1; b < kBits; ++b) {
+                const PartMask<W> next = sum[b] & carry;
+                sum[b] ^= carry;
+                carry = next;
+            }
+        }
+        PartMask<W> borrow;
+        for (int b = 0; b < kBits; ++b) {
+            const PartMask<W> a = slice[b];
+            const PartMask<W> t = sum[b];
+            PartMask<W> differ = a;
+            differ ^= t;
+            slice[b] = differ;
+            slice[b] ^= borrow;
+            borrow = borrow - differ;
+            borrow |= t - a;
+        }
+    }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
     // up through the slices that are zero.
     [[gnu::always_inline]] void decrement(PartMask<W> parts) {
@@ -681,7 +718,8 @@ class alignas(64) HittingSearch::Worker {
             }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
-        const int branchPart = branchingPart<W, kVector>(masks.unhit, masks.counts, node.live);
+        const int branchPart =
+            branchingPart<W, kVector>(masks.unhit, masks.counts, node.live, left);
         // The node's loop state, where a hand-out finds it.
         node.branch = tailCells_[branchPart] & node.live;
         node.siblingLive = node.live;
@@ -748,13 +786,15 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts, the one whose live cells lie in the most unhit parts of
-    // fewer than eight live cells for each of its own (the first on ties;
-    // a part of one live cell at once). Its cells, once searched, die in the
-    // most narrow sets for their later siblings, which cuts more of them.
+    // live counts, the one whose live cells weigh most for each of its own
+    // (the first on ties; a part of one live cell at once). A cell weighs
+    // the unhit parts of fewer than eight live cells that hold it; below the
+    // tail's top levels, five times those and once the unhit parts of fewer
+    // than sixteen. The heaviest cells, once searched, die in the most
+    // narrow sets for their later siblings, which cuts more of them.
     template <int W, bool kVector>
     [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
-                                             const CellSet& live) {
+                                             const CellSet& live, int left) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> candidates = counts.fewest(unhit);
         const int first = candidates.lowest();
@@ -777,9 +817,17 @@ class alignas(64) HittingSearch::Worker {
         while (!each.empty())
             weighed |= tailCells_[each.takeLowest()];
         weighed &= live;
+        // Below the tail's top levels the parts of eight to fifteen live
+        // cells count too, a fifth as much as the narrow ones: that leaves
+        // fewer nodes there, but more near the root at 16 clues.
+        const bool wider = left <= tailRootLeft_ - kNarrowOnlyLevels;
+        const PartMask<W> belowSixteen = unhit - counts.slice[4];
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
-            cellWeights_[cell] = (holders[cell] & narrow).template count<kVector>();
+            const int narrowHolders = (holders[cell] & narrow).template count<kVector>();
+            cellWeights_[cell] =
+                wider ? 5 * narrowHolders + (holders[cell] & belowSixteen).template count<kVector>()
+                      : narrowHolders;
         }
         int best = -1;
         int bestWeight = 0;
@@ -1225,7 +1273,9 @@ class alignas(64) HittingSearch::Worker {
     int tailCapacity_ = 0;      // parts the tail's masks can hold: 64 per word
     int tailWidth_ = 1;         // words of the tail's masks
     CellSet tailRootLive_;      // live cells of the tail's root
-    int cellWeights_[128] = {}; // scratch of branchingPart: narrow parts per cell
+    int cellWeights_[128] = {}; // scratch of branchingPart: weight of each cell
+    // Tail levels, from the root down, whose branching weighs narrow parts only.
+    static constexpr int kNarrowOnlyLevels = 3;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells

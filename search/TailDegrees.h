@@ -31,6 +31,7 @@
 // live counts (decrement(), zero()).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "core/CellSet.h"
@@ -64,14 +65,22 @@ template <class Mask>
     return taken;
 }
 
-// The cells of `cells` that every part of `parts` holds.
+// The cells of `cells` that every part of `parts` holds, walked word by
+// word. Whether a cell is held follows no pattern, so it is added by a
+// mask, not by a branch.
 template <class Mask>
 [[gnu::always_inline]] inline CellSet heldByAll(CellSet cells, const Mask& parts,
                                                 const Mask* holders) {
     CellSet held;
-    while (!cells.empty()) {
-        const int cell = cells.takeLowest();
-        if ((parts - holders[cell]).empty()) held.add(cell);
+    for (std::uint64_t bits = cells.low; bits != 0; bits &= bits - 1) {
+        const std::uint64_t all =
+            0 - std::uint64_t{(parts - holders[std::countr_zero(bits)]).empty()};
+        held.low |= bits & (0 - bits) & all;
+    }
+    for (std::uint64_t bits = cells.high; bits != 0; bits &= bits - 1) {
+        const std::uint64_t all =
+            0 - std::uint64_t{(parts - holders[64 + std::countr_zero(bits)]).empty()};
+        held.high |= bits & (0 - bits) & all;
     }
     return held;
 }
@@ -222,8 +231,7 @@ template <class Mask, class Counts>
     CellSet dying = live - inFamily;
     if (dying.empty()) return Step::Same;
     live = live - dying;
-    while (!dying.empty())
-        counts.decrement(holders[dying.takeLowest()] & unhit);
+    counts.removeCells(dying, holders, unhit);
     // A part left without live cells cuts.
     return counts.zero(unhit).empty() ? Step::Shrunk : Step::Cut;
 }

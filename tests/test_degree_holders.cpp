@@ -300,6 +300,10 @@ struct PartCounts {
         while (!parts.empty())
             --count[parts.takeLowest()];
     }
+    void removeCells(CellSet cells, const PartBits* holders, PartBits within) {
+        while (!cells.empty())
+            decrement(holders[cells.takeLowest()] & within);
+    }
     PartBits zero(PartBits within) const {
         PartBits none;
         while (!within.empty()) {
