@@ -717,7 +717,8 @@ class alignas(64) HittingSearch::Worker {
             }
             if (!masks.counts.zero(masks.unhit).empty()) return;
         }
-        const int branchPart = branchingPart<W, kVector>(masks.unhit, masks.counts, node.live);
+        const int branchPart =
+            branchingPart<W, kVector>(masks.unhit, masks.counts, node.live, left);
         // The node's loop state, where a hand-out finds it.
         node.branch = tailCells_[branchPart] & node.live;
         node.siblingLive = node.live;
@@ -784,13 +785,15 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts, the one whose live cells lie in the most unhit parts of
-    // fewer than eight live cells for each of its own (the first on ties;
-    // a part of one live cell at once). Its cells, once searched, die in the
-    // most narrow sets for their later siblings, which cuts more of them.
+    // live counts, the one whose live cells weigh most for each of its own
+    // (the first on ties; a part of one live cell at once). A cell weighs
+    // the unhit parts of fewer than eight live cells that hold it; below the
+    // tail's top levels, five times those and once the unhit parts of fewer
+    // than sixteen. The heaviest cells, once searched, die in the most
+    // narrow sets for their later siblings, which cuts more of them.
     template <int W, bool kVector>
     [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
-                                             const CellSet& live) {
+                                             const CellSet& live, int left) {
         const PartMask<W>* holders = tailMasks<W>().holders;
         PartMask<W> candidates = counts.fewest(unhit);
         const int first = candidates.lowest();
@@ -813,9 +816,17 @@ class alignas(64) HittingSearch::Worker {
         while (!each.empty())
             weighed |= tailCells_[each.takeLowest()];
         weighed &= live;
+        // Below the tail's top levels the parts of eight to fifteen live
+        // cells count too, a fifth as much as the narrow ones: that leaves
+        // fewer nodes there, but more near the root at 16 clues.
+        const bool wider = left <= tailRootLeft_ - kNarrowOnlyLevels;
+        const PartMask<W> belowSixteen = unhit - counts.slice[4];
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
-            cellWeights_[cell] = (holders[cell] & narrow).template count<kVector>();
+            const int narrowHolders = (holders[cell] & narrow).template count<kVector>();
+            cellWeights_[cell] =
+                wider ? 5 * narrowHolders + (holders[cell] & belowSixteen).template count<kVector>()
+                      : narrowHolders;
         }
         int best = -1;
         int bestWeight = 0;
@@ -1261,7 +1272,9 @@ class alignas(64) HittingSearch::Worker {
     int tailCapacity_ = 0;      // parts the tail's masks can hold: 64 per word
     int tailWidth_ = 1;         // words of the tail's masks
     CellSet tailRootLive_;      // live cells of the tail's root
-    int cellWeights_[128] = {}; // scratch of branchingPart: narrow parts per cell
+    int cellWeights_[128] = {}; // scratch of branchingPart: weight of each cell
+    // Tail levels, from the root down, whose branching weighs narrow parts only.
+    static constexpr int kNarrowOnlyLevels = 3;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
