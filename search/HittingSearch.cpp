@@ -685,9 +685,9 @@ class alignas(64) HittingSearch::Worker {
             // (search/TailDegrees.h). A full family is narrowed below, which
             // finds every member that would need two.
             if (tailRegions_ && memberCount < left) {
-                const tail_degrees::Step step =
-                    tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
-                                            tail.holders, masks.unhit, masks.counts, node.live);
+                const tail_degrees::Step step = tail_degrees::raiseNeed<kVector>(
+                    members, meeting, memberCount, left, tailCells_, tail.holders, masks.unhit,
+                    masks.counts, node.live);
                 if (step == tail_degrees::Step::Cut) return;
                 if (step == tail_degrees::Step::Shrunk) continue;
             }
