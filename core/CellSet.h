@@ -71,13 +71,14 @@ struct CellSet {
         return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high);
     }
     // Removes the lowest position and returns it; the set must not be empty.
-    // Without a branch: only the word that held it loses its lowest bit
-    // (x & (x - 1)); the other is kept (x & x).
     int takeLowest() {
-        const bool inLow = low != 0;
-        const int position = inLow ? std::countr_zero(low) : 64 + std::countr_zero(high);
-        low &= low - static_cast<std::uint64_t>(inLow);
-        high &= high - static_cast<std::uint64_t>(!inLow);
+        if (low != 0) {
+            const int position = std::countr_zero(low);
+            low &= low - 1;
+            return position;
+        }
+        const int position = 64 + std::countr_zero(high);
+        high &= high - 1;
         return position;
     }
 

@@ -29,6 +29,7 @@
 #include "search/SearchTimer.h"
 #include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
+#include "unavoidables/PairAndRegionSets.h"
 #include "unavoidables/SampledSets.h"
 #include "unavoidables/UnavoidableSet.h"
 
@@ -685,9 +686,9 @@ class alignas(64) HittingSearch::Worker {
             // (search/TailDegrees.h). A full family is narrowed below, which
             // finds every member that would need two.
             if (tailRegions_ && memberCount < left) {
-                const tail_degrees::Step step =
-                    tail_degrees::raiseNeed(members, meeting, memberCount, left, tailCells_,
-                                            tail.holders, masks.unhit, masks.counts, node.live);
+                const tail_degrees::Step step = tail_degrees::raiseNeed<kVector>(
+                    members, meeting, memberCount, left, tailCells_, tail.holders, masks.unhit,
+                    masks.counts, node.live);
                 if (step == tail_degrees::Step::Cut) return;
                 if (step == tail_degrees::Step::Shrunk) continue;
             }
@@ -1447,6 +1448,25 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
             for (int k = 0; k < set.size; ++k)
                 cells.add(codeToPosition(set.cells[k]));
             sets_.push_back(cells);
+        }
+    }
+    if (options_.digitQuadSets && options_.rules == RuleSet::Standard) {
+        int digits[81];
+        for (int p = 0; p < 81; ++p)
+            digits[p] = gridText_[static_cast<std::size_t>(p)] - '0';
+        UnavoidableSetList quads;
+        findDigitQuadSets(digits, quads);
+        std::vector<CellSet> known(sets_);
+        const auto before = [](const CellSet& a, const CellSet& b) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        };
+        std::sort(known.begin(), known.end(), before);
+        for (const UnavoidableSet& set : quads) {
+            CellSet cells;
+            for (int k = 0; k < set.size; ++k)
+                cells.add(codeToPosition(set.cells[k]));
+            if (!std::binary_search(known.begin(), known.end(), cells, before))
+                sets_.push_back(cells);
         }
     }
     degreeHolders_ = DegreeHolders{};

@@ -28,7 +28,7 @@
 //
 // Invariants: allocation-free; Mask is the tail's part mask (empty(),
 // takeLowest(), operator-, operator&, operator|=), Counts its bit-sliced
-// live counts (decrement(), zero()).
+// live counts (decrement(), removeCells(), zero()).
 #pragma once
 
 #include <bit>
@@ -214,8 +214,11 @@ enum class Step {
 // unhit the node's unhit parts, counts their live counts and live its live
 // cells, both updated when cells die. Where every unhit part meets a member
 // (the tail's greedy family), no part loses its last live cell, so the step
-// never cuts.
-template <class Mask, class Counts>
+// never cuts. kBatchKill: the dying cells leave the counts in one
+// subtraction (Counts::removeCells), else one cell at a time, the twin the
+// tail's plain build keeps, so that its tests, which hold both builds to the
+// same nodes, check the subtraction.
+template <bool kBatchKill, class Mask, class Counts>
 [[gnu::always_inline]] inline Step raiseNeed(const CellSet* members, const Mask* meeting,
                                              int memberCount, int left, const CellSet* partCells,
                                              const Mask* holders, const Mask& unhit, Counts& counts,
@@ -231,7 +234,12 @@ template <class Mask, class Counts>
     CellSet dying = live - inFamily;
     if (dying.empty()) return Step::Same;
     live = live - dying;
-    counts.removeCells(dying, holders, unhit);
+    if constexpr (kBatchKill) {
+        counts.removeCells(dying, holders, unhit);
+    } else {
+        while (!dying.empty())
+            counts.decrement(holders[dying.takeLowest()] & unhit);
+    }
     // A part left without live cells cuts.
     return counts.zero(unhit).empty() ? Step::Shrunk : Step::Cut;
 }

@@ -473,8 +473,13 @@ TEST(DegreeHolders, TailRegionsNeverClaimMoreThanTheBruteForceTwin) {
 
             const int left = memberCount + 1 + static_cast<int>(random() % 2);
             CellSet after = live;
-            const tail_degrees::Step step = tail_degrees::raiseNeed(
-                members, meeting, memberCount, left, parts.data(), holders, unhit, counts, after);
+            // Both forms of the kill, on alternate trials.
+            const tail_degrees::Step step =
+                trial % 2 == 0
+                    ? tail_degrees::raiseNeed<true>(members, meeting, memberCount, left,
+                                                    parts.data(), holders, unhit, counts, after)
+                    : tail_degrees::raiseNeed<false>(members, meeting, memberCount, left,
+                                                     parts.data(), holders, unhit, counts, after);
             if (step == tail_degrees::Step::Cut) {
                 ++cuts;
                 EXPECT_GT(fewest, left) << "trial " << trial;
