@@ -4,7 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
-//                [-regions on|off] [-plaintail]
+//                [-regions on|off] [-plaintail] [-quads]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -22,7 +22,8 @@
 // goes over to part masks (0: lists throughout). -regions off: the tail's
 // family members need one clue each (search/TailDegrees.h is not used).
 // -plaintail: the tail's build for plain x86-64 even where the processor
-// has AVX2 (the vector build).
+// has AVX2 (the vector build). -quads: the grid's minimal sets on four
+// digits join its sets (HittingSearchOptions::digitQuadSets).
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
-                             "[-regions on|off] [-plaintail]\n");
+                             "[-regions on|off] [-plaintail] [-quads]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     std::vector<int> positions; // first clues: positions in the disjoint sets
     bool runClassic = false;
     bool plainTail = false;
+    bool quads = false;
     std::string degreeMode = "off";
     std::string regionMode = "on";
     std::string below;
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
             regionMode = argv[++i];
         else if (option == "-plaintail")
             plainTail = true;
+        else if (option == "-quads")
+            quads = true;
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -182,6 +186,7 @@ int main(int argc, char** argv) {
             if (learned >= 0) options.learnedCapacity = learned;
             if (tailClues >= 0) options.tailClues = tailClues;
             options.vectorTail = !plainTail;
+            options.digitQuadSets = quads;
             options.degreeSets = modes[mode];
             options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();

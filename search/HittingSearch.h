@@ -169,6 +169,14 @@ struct HittingSearchOptions {
     // few sets, 12 to 27 % faster, and standard 16- and 17-clue searches up
     // to 13 % slower.
     int sampledSets = 0;
+    // The minimal unavoidable sets on four digits of the grid
+    // (findDigitQuadSets: most of them 13 and 14 cells, which the
+    // preparation leaves out) join the collection after the grid's sets.
+    // Standard rules only; for sets that are unavoidable sets of the grid.
+    // Finding them takes about 35 ms per grid. Measured: the 17-clue list
+    // grids with 20 and 14 puzzles 5 % faster, the one with 29 and 16-clue
+    // searches unchanged.
+    bool digitQuadSets = false;
 };
 
 // Where one worker's time went during a run(), and how work moved between
@@ -213,10 +221,10 @@ class HittingSearch {
     HittingSearch& operator=(const HittingSearch&) = delete;
 
     // Takes the grid and every set of `unavoidables` (records 0..mcn-1 are
-    // the disjoint collection), then adds the sets options.sampledSets
-    // finds. False, with error() set, when the sets or the options cannot
-    // be searched (a set without cells or with a bad cell code, overlapping
-    // disjoint sets, clueTarget outside 0..81).
+    // the disjoint collection), then adds the sets options.sampledSets and
+    // options.digitQuadSets find. False, with error() set, when the sets or
+    // the options cannot be searched (a set without cells or with a bad cell
+    // code, overlapping disjoint sets, clueTarget outside 0..81).
     bool prepare(const GridUnavoidables& unavoidables, const HittingSearchOptions& options);
     // Degree sets cut nodes where they need more clues than are left.
     void setDegreeSets(std::vector<DegreeCells> degreeSets);

@@ -97,6 +97,32 @@ TEST(FindPairAndRegionSets, EverySetIsAGoldenMinimalSet) {
     }
 }
 
+// The four-digit regions give exactly the golden sets of 8 to 14 cells whose
+// cells carry at most four digits, each once, whatever their completions
+// that change more cells.
+TEST(FindDigitQuadSets, ExactlyTheGoldenSetsOnFourDigits) {
+    const std::vector<GoldenGrid>& grids = goldenGrids();
+    ASSERT_GE(grids.size(), 12u);
+    for (std::size_t g = 0; g < 12; ++g) {
+        const GoldenGrid& grid = grids[g];
+        const std::vector<int> digits = digitsOf(grid.gridText);
+        std::set<Cells> expected;
+        for (const Cells& cells : grid.sets) {
+            std::set<int> onDigits;
+            for (int code : cells)
+                onDigits.insert(digits[static_cast<std::size_t>(codeToPosition(code))]);
+            if (cells.size() >= 8 && onDigits.size() <= 4) expected.insert(cells);
+        }
+        UnavoidableSetList quads;
+        findDigitQuadSets(digits.data(), quads);
+        EXPECT_TRUE(isDuplicateFree(quads)) << grid.gridText;
+        EXPECT_EQ(asCellSets(quads), expected) << grid.gridText;
+    }
+    UnavoidableSetList none;
+    findDigitQuadSets(digitsOf(std::string(81, '1')).data(), none);
+    EXPECT_TRUE(none.empty());
+}
+
 // True when the completion fills the puzzle's empty cells and keeps its
 // givens, and every row, column and box holds each digit once.
 bool completes(const Completion& completion, const int puzzle[81]) {

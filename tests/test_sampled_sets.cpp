@@ -161,14 +161,14 @@ class KeepPuzzles : public SearchEvents {
 };
 
 // The branch below the first eight clues of public 17-clue puzzles, searched
-// with the grid's sets, with sampled sets appended and with the engine's own
-// sampled sets: the same puzzles, the public one among them, and fewer
-// candidates with the sampled sets.
+// with the grid's sets, with sampled sets appended, with the engine's own
+// sampled sets and with the engine's sets on four digits: the same puzzles,
+// the public one among them, and fewer candidates with the sampled sets.
 TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
     const std::vector<std::string> puzzles = linesOf(readTextFile(testDataPath("puzzles17.txt")));
     const std::vector<std::string> solutions =
         linesOf(readTextFile(testDataPath("puzzles17-solutions.txt")));
-    std::int64_t candidates[3] = {}; // of the three collections, over the puzzles
+    std::int64_t candidates[4] = {}; // of the four collections, over the puzzles
     for (const std::size_t index : {0u, 1234u, 40000u}) {
         SCOPED_TRACE(index);
         const std::string puzzle = puzzles.at(index).substr(0, 81);
@@ -191,13 +191,14 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
                 ++taken;
             }
         // The grid's sets; with sampled sets appended; with the engine's
-        // own sampling of the grid's sets.
-        std::vector<std::string> found[3];
-        for (int k = 0; k < 3; ++k) {
+        // own sampling of the grid's sets; with its sets on four digits.
+        std::vector<std::string> found[4];
+        for (int k = 0; k < 4; ++k) {
             HittingSearch search;
             HittingSearchOptions searchOptions;
             searchOptions.clueTarget = 17;
             if (k == 2) searchOptions.sampledSets = options.samples;
+            searchOptions.digitQuadSets = k == 3;
             ASSERT_TRUE(search.prepare(k == 1 ? richer : base, searchOptions)) << search.error();
             KeepPuzzles events;
             ASSERT_TRUE(search.searchFrom(clues, CellSet::all() - clues, events));
@@ -207,6 +208,7 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
         }
         EXPECT_EQ(found[1], found[0]);
         EXPECT_EQ(found[2], found[0]);
+        EXPECT_EQ(found[3], found[0]);
         EXPECT_TRUE(std::binary_search(found[0].begin(), found[0].end(), puzzle));
     }
     // The sets sampled cut candidates that miss them.

@@ -234,9 +234,12 @@ class QuickCompletionSearch {
     // puzzle: its 81 digits, and bit k set when empty cell k holds another
     // digit than the compared grid. Returns false, after the
     // kCompletionLimit-th call, when the search was stopped there; true when
-    // it ran to the end below the limit.
-    template <typename Found> bool run(Found&& found) {
+    // it ran to the end below the limit. With mostChanged, only the
+    // completions that change at most that many cells (a path that changes
+    // more is left at once).
+    template <typename Found> bool run(Found&& found, int mostChanged = kMostQuickEmptyCells) {
         found_ = 0;
+        mostChanged_ = mostChanged;
         levels_[0] = root_;
         return search(0, found);
     }
@@ -307,7 +310,7 @@ class QuickCompletionSearch {
     // in place.
     template <typename Found> bool search(int depth, Found& found) {
         OpenCells& level = levels_[depth];
-        if (!fillSingles(level)) return true;
+        if (!fillSingles(level) || bitCount(level.changed) > mostChanged_) return true;
         if (level.open == 0) {
             found(static_cast<const int*>(digits_), level.changed);
             return ++found_ < kCompletionLimit;
@@ -338,6 +341,7 @@ class QuickCompletionSearch {
     OpenCells levels_[kMostQuickEmptyCells + 1]; // one per branch on the current path
     int digits_[81];                             // givens and the digits on the current path
     int found_ = 0;                              // completions reported by the current run
+    int mostChanged_ = kMostQuickEmptyCells;     // of the current run: see run()
 };
 
 // ---------------------------------------------------------------------------
@@ -536,20 +540,24 @@ void findDigitPairSets(const int grid[81], UnavoidableSetList& list) {
         }
 }
 
-void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSearch method) {
-    // Regions of three digits hold 27 cells, and a region's differences fit
-    // a word, only in a completed grid.
-    if (!isValidCompletedGrid(grid, RuleSet::Standard)) return;
+namespace {
+
+// The minimal differences of 8 to 14 cells between the grid and the
+// completions of each region emptied, each set once (see findRegionSets).
+// The grid must be a completed grid.
+void appendRegionDifferences(const int grid[81], const std::vector<Region>& regions,
+                             UnavoidableSetList& list, CompletionSearch method,
+                             int mostChanged = kMostQuickEmptyCells) {
     const bool quickly = method == CompletionSearch::fast;
     std::vector<StoredSet> store; // grows as needed: no fixed capacity
-    // Working storage shared by the 99 regions.
+    // Working storage shared by the regions.
     auto reference = std::make_unique<CompletionEnumerator>();
     auto quick = std::make_unique<QuickCompletionSearch>();
     MinimalDifferencesBySize bySize;
     std::vector<Completion> completions;
     std::vector<std::uint64_t> differences;
     differences.reserve(kCompletionLimit);
-    for (const Region& region : regionsOf(grid)) {
+    for (const Region& region : regions) {
         int puzzle[81];
         std::copy(grid, grid + 81, puzzle);
         for (int k = 0; k < region.size; ++k)
@@ -562,7 +570,8 @@ void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSear
         // empty cells: the quick search can always start.)
         const bool allSeen =
             quickly && quick->prepare(puzzle, grid) == QuickCompletionSearch::Setup::ready &&
-            quick->run([&](const int*, std::uint64_t changed) { differences.push_back(changed); });
+            quick->run([&](const int*, std::uint64_t changed) { differences.push_back(changed); },
+                       mostChanged);
         std::vector<std::uint64_t> referenceKept;
         if (!allSeen) {
             differences.clear();
@@ -587,6 +596,30 @@ void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSear
     // only the last survives, and a set holding a smaller stored set is
     // dropped.
     appendSurvivors(store, list);
+}
+
+} // namespace
+
+void findRegionSets(const int grid[81], UnavoidableSetList& list, CompletionSearch method) {
+    // Regions of three digits hold 27 cells, and a region's differences fit
+    // a word, only in a completed grid.
+    if (!isValidCompletedGrid(grid, RuleSet::Standard)) return;
+    appendRegionDifferences(grid, regionsOf(grid), list, method);
+}
+
+void findDigitQuadSets(const int grid[81], UnavoidableSetList& list) {
+    if (!isValidCompletedGrid(grid, RuleSet::Standard)) return;
+    std::vector<Region> regions;
+    for (int digits = 0; digits < 1 << 9; ++digits) {
+        if (bitCount(static_cast<std::uint64_t>(digits)) != 4) continue;
+        Region& region = regions.emplace_back();
+        for (int p = 0; p < 81; ++p)
+            if (digits >> (grid[p] - 1) & 1) region.cells[region.size++] = p;
+    }
+    // Only differences of at most kLargestKept cells are kept, and every
+    // minimal one is itself a completion's difference: the completions
+    // that change more cells need not be seen.
+    appendRegionDifferences(grid, regions, list, CompletionSearch::fast, kLargestKept);
 }
 
 void findPairAndRegionSets(const int grid[81], UnavoidableSetList& list) {

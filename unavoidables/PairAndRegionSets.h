@@ -32,6 +32,11 @@ enum class CompletionSearch { fast, reference };
 void findRegionSets(const int grid[81], UnavoidableSetList& list,
                     CompletionSearch search = CompletionSearch::fast);
 
+// The same search over the 126 regions of four digits (36 cells each): the
+// minimal unavoidable sets of 8 to 14 cells on at most four digits, each
+// once. The region search above leaves out many of 13 and 14 cells.
+void findDigitQuadSets(const int grid[81], UnavoidableSetList& list);
+
 using Completion = std::array<int, 81>; // digits 1..9, row-major
 
 // The enumeration stops after this many completions.
