@@ -788,10 +788,10 @@ class alignas(64) HittingSearch::Worker {
     // The part a node branches on: of the unhit parts in the three lowest
     // live counts, the one whose live cells weigh most for each of its own
     // (the first on ties; a part of one live cell at once). A cell weighs
-    // the unhit parts of fewer than eight live cells that hold it; below the
-    // tail's top levels, five times those and once the unhit parts of fewer
-    // than sixteen. The heaviest cells, once searched, die in the most
-    // narrow sets for their later siblings, which cuts more of them.
+    // the unhit parts of fewer than sixteen live cells that hold it, plus
+    // five times those of fewer than eight (forty times in the tail's top
+    // levels). The heaviest cells, once searched, die in the most narrow
+    // sets for their later siblings, which cuts more of them.
     template <int W, bool kVector>
     [[gnu::always_inline]] int branchingPart(const PartMask<W>& unhit, const TailCounts<W>& counts,
                                              const CellSet& live, int left) {
@@ -817,17 +817,16 @@ class alignas(64) HittingSearch::Worker {
         while (!each.empty())
             weighed |= tailCells_[each.takeLowest()];
         weighed &= live;
-        // Below the tail's top levels the parts of eight to fifteen live
-        // cells count too, a fifth as much as the narrow ones: that leaves
-        // fewer nodes there, but more near the root at 16 clues.
-        const bool wider = left <= tailRootLeft_ - kNarrowOnlyLevels;
+        // The parts of eight to fifteen live cells count too, a fifth as
+        // much as the narrow ones below the tail's top levels and a fortieth
+        // in them: near the root more of their weight left more nodes at 16
+        // clues.
+        const int narrowFactor = left <= tailRootLeft_ - kTopLevels ? 5 : 40;
         const PartMask<W> belowSixteen = unhit - counts.slice[4];
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
-            const int narrowHolders = (holders[cell] & narrow).template count<kVector>();
-            cellWeights_[cell] =
-                wider ? 5 * narrowHolders + (holders[cell] & belowSixteen).template count<kVector>()
-                      : narrowHolders;
+            cellWeights_[cell] = narrowFactor * (holders[cell] & narrow).template count<kVector>() +
+                                 (holders[cell] & belowSixteen).template count<kVector>();
         }
         int best = -1;
         int bestWeight = 0;
@@ -1274,8 +1273,9 @@ class alignas(64) HittingSearch::Worker {
     int tailWidth_ = 1;         // words of the tail's masks
     CellSet tailRootLive_;      // live cells of the tail's root
     int cellWeights_[128] = {}; // scratch of branchingPart: weight of each cell
-    // Tail levels, from the root down, whose branching weighs narrow parts only.
-    static constexpr int kNarrowOnlyLevels = 3;
+    // Tail levels, from the root down, whose branching weighs the narrow
+    // parts most.
+    static constexpr int kTopLevels = 3;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
