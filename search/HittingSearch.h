@@ -173,9 +173,9 @@ struct HittingSearchOptions {
     // (findDigitQuadSets: most of them 13 and 14 cells, which the
     // preparation leaves out) join the collection after the grid's sets.
     // Standard rules only; for sets that are unavoidable sets of the grid.
-    // Finding them takes about 35 ms per grid. Measured: the 17-clue list
-    // grids with 20 and 14 puzzles 5 % faster, the one with 29 and 16-clue
-    // searches unchanged.
+    // Finding them takes about 35 ms per grid. Measured on the five 17-clue
+    // list grids: 5 % faster on two, 2 % slower on one, the mean 0.7 %
+    // faster; 16-clue searches unchanged.
     bool digitQuadSets = false;
 };
 
