@@ -132,6 +132,40 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
 
 class HittingSearchTwin : public testing::Test {
   protected:
+    // Searches the whole universe of the system three ways: the tail's vector
+    // build, its plain build and the lists throughout. Each must make exactly
+    // the expected hitting sets, each once, and the two builds of the tail
+    // the same nodes.
+    static void expectEveryWay(const System& system, const std::set<Candidate>& expected,
+                               int round) {
+        std::int64_t vectorNodes = -1;
+        for (int way = 0; way < 3; ++way) {
+            const int tailClues = way < 2 ? -1 : 0;
+            const bool vectorTail = way == 0;
+            GridUnavoidables unavoidables;
+            HittingSearch search;
+            prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail);
+            std::map<Candidate, int> made;
+            search.setCandidateObserver([&](const CellSet& clues) {
+                ++made[{clues.low, clues.high}];
+            });
+            CellSet live;
+            for (int position : system.universe)
+                live.add(position);
+            NoEvents events;
+            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
+            std::set<Candidate> got;
+            for (const auto& [candidate, times] : made) {
+                EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
+                got.insert(candidate);
+            }
+            EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
+            if (way == 0) vectorNodes = search.totals().nodes;
+            if (way == 1) {
+                EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
+            }
+        }
+    }
 };
 
 } // namespace
@@ -230,33 +264,7 @@ TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
         }
         nonEmpty += !expected.empty();
 
-        std::int64_t vectorNodes = -1;
-        for (int way = 0; way < 3; ++way) {
-            const int tailClues = way < 2 ? -1 : 0;
-            const bool vectorTail = way == 0;
-            GridUnavoidables unavoidables;
-            HittingSearch search;
-            prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail);
-            std::map<Candidate, int> made;
-            search.setCandidateObserver([&](const CellSet& clues) {
-                ++made[{clues.low, clues.high}];
-            });
-            CellSet live;
-            for (int position : system.universe)
-                live.add(position);
-            NoEvents events;
-            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
-            std::set<Candidate> got;
-            for (const auto& [candidate, times] : made) {
-                EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
-                got.insert(candidate);
-            }
-            EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
-            if (way == 0) vectorNodes = search.totals().nodes;
-            if (way == 1) {
-                EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryWay(system, expected, round));
     }
     EXPECT_GT(nonEmpty, 5);
 }
@@ -289,31 +297,7 @@ TEST_F(HittingSearchTwin, SetsBeyondTheMasksStayOutsideTheTailAndStillCount) {
         everySubset(system.universe, 0, system.clueTarget, CellSet{}, system, expected);
         nonEmpty += !expected.empty();
 
-        std::int64_t vectorNodes = -1;
-        for (int way = 0; way < 3; ++way) {
-            GridUnavoidables unavoidables;
-            HittingSearch search;
-            prepareSearch(search, unavoidables, system, 1, way < 2 ? -1 : 0, way == 0);
-            std::map<Candidate, int> made;
-            search.setCandidateObserver([&](const CellSet& clues) {
-                ++made[{clues.low, clues.high}];
-            });
-            CellSet live;
-            for (int position : system.universe)
-                live.add(position);
-            NoEvents events;
-            ASSERT_TRUE(search.searchFrom(CellSet{}, live, events));
-            std::set<Candidate> got;
-            for (const auto& [candidate, times] : made) {
-                EXPECT_EQ(times, 1) << "round " << round << ": a candidate made twice";
-                got.insert(candidate);
-            }
-            EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
-            if (way == 0) vectorNodes = search.totals().nodes;
-            if (way == 1) {
-                EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(expectEveryWay(system, expected, round));
     }
     EXPECT_GT(nonEmpty, 5);
 }
