@@ -155,16 +155,14 @@ template <class Mask>
     // after it were taken without the parts meeting it. A member's parts are
     // walked again only where they matter: before that region, or once a
     // pair is found.
-    const auto ownOf = [&](int m) __attribute__((always_inline)) {
+    const auto ownOf = [&](int m) {
         return m > firstRegion ? meeting[m] - twice - blocked : meeting[m] - twice;
     };
-    // The lambdas are inlined by force: GCC left one out of line, a call
-    // for each pair found.
     std::uint32_t walked = 0, clear = 0; // bit m: member m's parts walked; they meet no region
-    const auto regionOf = [&](int m) __attribute__((always_inline)) {
+    const auto regionOf = [&](int m) {
         return privateRegion(members[m], ownOf(m), partCells, live);
     };
-    const auto isClear = [&](int m) __attribute__((always_inline)) {
+    const auto isClear = [&](int m) {
         if (m > firstRegion || regions.empty()) return true;
         const std::uint32_t bit = std::uint32_t{1} << m;
         if ((walked & bit) == 0) {
