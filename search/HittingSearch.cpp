@@ -291,6 +291,7 @@ class alignas(64) HittingSearch::Worker {
         bound_.reserve(listCapacity_);
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
         tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
+        narrowRootLeft_ = owner.options_.narrowRootLeft;
         tailRegions_ = owner.options_.tailRegions;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
@@ -353,6 +354,10 @@ class alignas(64) HittingSearch::Worker {
     // Parts a tail's masks keep free beyond its root's for sets learned in
     // it, as far as the widest masks allow.
     static constexpr int kLearnedTailRoom = 64;
+    // The same for a root with few clues left (narrowRootLeft_), whose
+    // masks are at most three words wide.
+    static constexpr int kNarrowRootRoom = 16;
+    static constexpr int kNarrowRootParts = 3 * 64 - kNarrowRootRoom;
 
     struct Frame {
         CellSet clues;       // the clues of the node
@@ -515,8 +520,11 @@ class alignas(64) HittingSearch::Worker {
     // parts[i], its live cells at the root kept in tailCells_[i]; the
     // holders of cell c are the parts that hold it. The masks are as wide
     // as the root's parts need, with room for sets learned below it, which
-    // join the tail. The narrowest parts enter the masks: all of them where
-    // they fit, and none with more live cells than the tail's counts hold.
+    // join the tail. The narrowest parts enter the masks: all of them up to
+    // 256, else the narrowest 192; at a root with few clues left
+    // (narrowRootLeft_), at most the narrowest 176, so that its masks take at
+    // most three words. None enters with more live cells than the tail's
+    // counts hold.
     // The others stay outside (tailOutside_): the tail's bound does not see
     // them, and its last clues and free completions hit them
     // (outsideMissed, tailFree). False when no part fits the counts.
@@ -525,7 +533,12 @@ class alignas(64) HittingSearch::Worker {
         // the root.
         LivePart* sorted = sortedAt(depth);
         bound_.sortByLiveCount(parts, partCount, sorted);
-        int entering = partCount <= kMostTailParts ? partCount : kMostTailParts - kLearnedTailRoom;
+        const int left = clueTarget_ - depth;
+        const bool narrow = left <= narrowRootLeft_;
+        const int learnedRoom = narrow ? kNarrowRootRoom : kLearnedTailRoom;
+        int entering = narrow                        ? std::min(partCount, kNarrowRootParts)
+                       : partCount <= kMostTailParts ? partCount
+                                                     : kMostTailParts - kLearnedTailRoom;
         while (entering > 0 && sorted[entering - 1].count > TailCounts<1>::kMost)
             --entering;
         if (entering == 0) return false;
@@ -534,7 +547,6 @@ class alignas(64) HittingSearch::Worker {
         // way, then grown) would cut the root too. A branch at the MCN is
         // mostly such roots, and building their masks cost more than the
         // classic engine's whole search.
-        const int left = clueTarget_ - depth;
         CellSet used;
         for (int i = 0, disjoint = 0; i < partCount; ++i)
             if (!sorted[i].live.meets(used)) {
@@ -544,7 +556,7 @@ class alignas(64) HittingSearch::Worker {
         tailOutside_ = sorted + entering;
         tailOutsideCount_ = partCount - entering;
         partCount = entering;
-        const int room = partCount + kLearnedTailRoom;
+        const int room = partCount + learnedRoom;
         if (room <= 64) return tailRootOf<1>(depth, sorted, partCount);
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
         if (room <= 192) return tailRootOf<3>(depth, sorted, partCount);
@@ -1266,6 +1278,7 @@ class alignas(64) HittingSearch::Worker {
     std::vector<DegreeNeed> degrees_;   // scratch of one node: degree sets still needing clues
     NodeBound bound_;
     int tailClues_ = 0;         // clues left at which the tail takes over
+    int narrowRootLeft_ = 0;    // clues left at which a tail root takes at most three words
     bool tailRegions_ = true;   // tail regions may need a clue more than their members
     int tailDepth_ = 0;         // depth of the tail's root
     int tailRootLeft_ = 0;      // clues left at the tail's root

@@ -151,6 +151,12 @@ struct HittingSearchOptions {
     // part masks (bit i: the node's unhit set i) instead of lists of live
     // parts; 0 searches every node on lists (the reference of the tests).
     int tailClues = 12;
+    // A tail root with at most this many clues left takes no more parts
+    // than three words of masks hold with room for 16 learned ones (its
+    // narrowest 176), where one with more clues left takes up to four words:
+    // a small subtree gains more from the cheaper node than from the widest
+    // parts. 0: every root takes up to four words.
+    int narrowRootLeft = 10;
     // In the tail, a family member whose nearby unhit sets share no cell
     // needs two clues, two members whose nearby sets no two cells hit need
     // three (search/TailDegrees.h); false keeps one clue per member.

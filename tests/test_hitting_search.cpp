@@ -115,16 +115,18 @@ void everySubset(const std::vector<int>& open, std::size_t from, int size, CellS
         everySubset(open, i + 1, size - 1, clues | CellSet::single(open[i]), system, out);
 }
 
-// tailClues < 0 keeps the engine's default; vectorTail false searches the
-// tail's build for plain x86-64.
+// tailClues and narrowRootLeft < 0 keep the engine's defaults; vectorTail
+// false searches the tail's build for plain x86-64.
 void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const System& system,
-                   int threads, int tailClues = -1, bool vectorTail = true) {
+                   int threads, int tailClues = -1, bool vectorTail = true,
+                   int narrowRootLeft = -1) {
     fillUnavoidables(unavoidables, kExampleGrid, system.disjoint, system.additional);
     HittingSearchOptions options;
     options.clueTarget = system.clueTarget;
     options.solvePercent = 0; // candidates are only counted
     options.threads = threads;
     if (tailClues >= 0) options.tailClues = tailClues;
+    if (narrowRootLeft >= 0) options.narrowRootLeft = narrowRootLeft;
     options.vectorTail = vectorTail;
     ASSERT_TRUE(search.prepare(unavoidables, options)) << search.error();
     search.setDegreeSets(system.degrees);
@@ -132,19 +134,21 @@ void prepareSearch(HittingSearch& search, GridUnavoidables& unavoidables, const 
 
 class HittingSearchTwin : public testing::Test {
   protected:
-    // Searches the whole universe of the system three ways: the tail's vector
-    // build, its plain build and the lists throughout. Each must make exactly
-    // the expected hitting sets, each once, and the two builds of the tail
-    // the same nodes.
+    // Searches the whole universe of the system five ways: the tail's vector
+    // build and its plain build, with roots of at most three words of masks
+    // (these systems' few clues left) and of up to four, and the lists
+    // throughout. Each must make exactly the expected hitting sets, each
+    // once, and the two builds of the tail the same nodes.
     static void expectEveryWay(const System& system, const std::set<Candidate>& expected,
                                int round) {
         std::int64_t vectorNodes = -1;
-        for (int way = 0; way < 3; ++way) {
-            const int tailClues = way < 2 ? -1 : 0;
-            const bool vectorTail = way == 0;
+        for (int way = 0; way < 5; ++way) {
+            const int tailClues = way < 4 ? -1 : 0;
+            const bool vectorTail = way % 2 == 0;
+            const int narrowRootLeft = way < 2 ? -1 : 0;
             GridUnavoidables unavoidables;
             HittingSearch search;
-            prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail);
+            prepareSearch(search, unavoidables, system, 1, tailClues, vectorTail, narrowRootLeft);
             std::map<Candidate, int> made;
             search.setCandidateObserver([&](const CellSet& clues) {
                 ++made[{clues.low, clues.high}];
@@ -160,8 +164,8 @@ class HittingSearchTwin : public testing::Test {
                 got.insert(candidate);
             }
             EXPECT_EQ(got, expected) << "round " << round << ", way " << way;
-            if (way == 0) vectorNodes = search.totals().nodes;
-            if (way == 1) {
+            if (way == 0 || way == 2) vectorNodes = search.totals().nodes;
+            if (way == 1 || way == 3) {
                 EXPECT_EQ(search.totals().nodes, vectorNodes) << "round " << round;
             }
         }
@@ -217,9 +221,9 @@ TEST_F(HittingSearchTwin, SameHittingSetsEachOnceOnRandomSystems) {
 }
 
 // Systems of up to 250 sets, so that the tail's part masks take every width
-// from two words to four (one in the test above), against the lists and the
-// brute force; the tail's vector build and its plain build search the same
-// nodes.
+// from two words to four (one in the test above; four where roots are not
+// held to three), against the lists and the brute force; the tail's vector
+// build and its plain build search the same nodes.
 TEST_F(HittingSearchTwin, ManySetsFillEveryWordOfThePartMasks) {
     std::mt19937 random(81);
     int nonEmpty = 0;
