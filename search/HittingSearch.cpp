@@ -26,6 +26,7 @@
 #include "search/BitTricks.h"
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
+#include "search/MaskLanes.h"
 #include "search/SearchTimer.h"
 #include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
@@ -183,37 +184,41 @@ template <int W> struct TailCounts {
     // holds (holders[c]: the parts holding cell c; no count drops below
     // zero). The cells' masks are summed bit-sliced, two at a time by a
     // carry-save step, and the sum taken off in one borrow chain: fewer word
-    // operations than a decrement per cell, and no branch on the data.
+    // operations than a decrement per cell, and no branch on the data. The
+    // masks are worked on as whole vectors (search/MaskLanes.h), so that the
+    // vector build, the only caller, keeps the five sums in registers.
     [[gnu::always_inline]] void removeCells(CellSet cells, const PartMask<W>* holders,
                                             const PartMask<W>& within) {
-        PartMask<W> sum[kBits];
+        using mask_lanes::Lanes;
+        Lanes in;
+        mask_lanes::load<W>(in, within.word);
+        Lanes sum[kBits] = {};
         while (!cells.empty()) {
-            const PartMask<W> x = holders[cells.takeLowest()] & within;
-            PartMask<W> y;
-            if (!cells.empty()) y = holders[cells.takeLowest()] & within;
+            Lanes x;
+            mask_lanes::load<W>(x, holders[cells.takeLowest()].word);
+            x &= in;
+            Lanes y = {};
+            if (!cells.empty()) {
+                mask_lanes::load<W>(y, holders[cells.takeLowest()].word);
+                y &= in;
+            }
             // ones + x + y: the carry-save step, then the carry up the slices.
-            PartMask<W> odd = sum[0];
-            odd ^= x;
-            PartMask<W> carry = sum[0] & x;
-            carry |= odd & y;
-            sum[0] = odd;
-            sum[0] ^= y;
+            const Lanes odd = sum[0] ^ x;
+            Lanes carry = (sum[0] & x) | (odd & y);
+            sum[0] = odd ^ y;
             for (int b = 1; b < kBits; ++b) {
-                const PartMask<W> next = sum[b] & carry;
+                const Lanes next = sum[b] & carry;
                 sum[b] ^= carry;
                 carry = next;
             }
         }
-        PartMask<W> borrow;
+        Lanes borrow = {};
         for (int b = 0; b < kBits; ++b) {
-            const PartMask<W> a = slice[b];
-            const PartMask<W> t = sum[b];
-            PartMask<W> differ = a;
-            differ ^= t;
-            slice[b] = differ;
-            slice[b] ^= borrow;
-            borrow = borrow - differ;
-            borrow |= t - a;
+            Lanes a;
+            mask_lanes::load<W>(a, slice[b].word);
+            const Lanes differ = a ^ sum[b];
+            mask_lanes::store<W>(slice[b].word, differ ^ borrow);
+            borrow = (borrow & ~differ) | (sum[b] & ~a);
         }
     }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
