@@ -26,6 +26,7 @@
 #include "search/BitTricks.h"
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
+#include "search/MaskLanes.h"
 #include "search/SearchTimer.h"
 #include "search/TailDegrees.h"
 #include "unavoidables/DegreeSets.h"
@@ -183,37 +184,41 @@ template <int W> struct TailCounts {
     // holds (holders[c]: the parts holding cell c; no count drops below
     // zero). The cells' masks are summed bit-sliced, two at a time by a
     // carry-save step, and the sum taken off in one borrow chain: fewer word
-    // operations than a decrement per cell, and no branch on the data.
+    // operations than a decrement per cell, and no branch on the data. The
+    // masks are worked on as whole vectors (search/MaskLanes.h), so that the
+    // vector build, the only caller, keeps the five sums in registers.
     [[gnu::always_inline]] void removeCells(CellSet cells, const PartMask<W>* holders,
                                             const PartMask<W>& within) {
-        PartMask<W> sum[kBits];
+        using mask_lanes::Lanes;
+        Lanes in;
+        mask_lanes::load<W>(in, within.word);
+        Lanes sum[kBits] = {};
         while (!cells.empty()) {
-            const PartMask<W> x = holders[cells.takeLowest()] & within;
-            PartMask<W> y;
-            if (!cells.empty()) y = holders[cells.takeLowest()] & within;
+            Lanes x;
+            mask_lanes::load<W>(x, holders[cells.takeLowest()].word);
+            x &= in;
+            Lanes y = {};
+            if (!cells.empty()) {
+                mask_lanes::load<W>(y, holders[cells.takeLowest()].word);
+                y &= in;
+            }
             // ones + x + y: the carry-save step, then the carry up the slices.
-            PartMask<W> odd = sum[0];
-            odd ^= x;
-            PartMask<W> carry = sum[0] & x;
-            carry |= odd & y;
-            sum[0] = odd;
-            sum[0] ^= y;
+            const Lanes odd = sum[0] ^ x;
+            Lanes carry = (sum[0] & x) | (odd & y);
+            sum[0] = odd ^ y;
             for (int b = 1; b < kBits; ++b) {
-                const PartMask<W> next = sum[b] & carry;
+                const Lanes next = sum[b] & carry;
                 sum[b] ^= carry;
                 carry = next;
             }
         }
-        PartMask<W> borrow;
+        Lanes borrow = {};
         for (int b = 0; b < kBits; ++b) {
-            const PartMask<W> a = slice[b];
-            const PartMask<W> t = sum[b];
-            PartMask<W> differ = a;
-            differ ^= t;
-            slice[b] = differ;
-            slice[b] ^= borrow;
-            borrow = borrow - differ;
-            borrow |= t - a;
+            Lanes a;
+            mask_lanes::load<W>(a, slice[b].word);
+            const Lanes differ = a ^ sum[b];
+            mask_lanes::store<W>(slice[b].word, differ ^ borrow);
+            borrow = (borrow & ~differ) | (sum[b] & ~a);
         }
     }
     // Lowers by one the counts of `parts` (all above zero): the borrow runs
@@ -798,7 +803,8 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts, the one whose live cells weigh most for each of its own
+    // live counts (the lowest alone with at most kFewestOnlyLeft clues
+    // left), the one whose live cells weigh most for each of its own
     // (the first on ties; a part of one live cell at once). A cell weighs
     // the unhit parts of fewer than sixteen live cells that hold it, plus
     // five times those of fewer than eight (forty times in the tail's top
@@ -812,8 +818,11 @@ class alignas(64) HittingSearch::Worker {
         const int first = candidates.lowest();
         const CellSet firstCells = tailCells_[first] & live;
         if (pairPopcount<kVector>(firstCells.low, firstCells.high) == 1) return first;
+        // Near the bottom of the tail a subtree is small and the fewest
+        // children count most: the candidates are the lowest count alone.
         PartMask<W> rest = unhit - candidates;
-        for (int more = 0; more < 2 && !rest.empty(); ++more) {
+        const int moreCounts = left <= kFewestOnlyLeft ? 0 : 2;
+        for (int more = 0; more < moreCounts && !rest.empty(); ++more) {
             const PartMask<W> next = counts.fewest(rest);
             candidates |= next;
             rest = rest - next;
@@ -1289,6 +1298,9 @@ class alignas(64) HittingSearch::Worker {
     // Tail levels, from the root down, whose branching weighs the narrow
     // parts most.
     static constexpr int kTopLevels = 3;
+    // Clues left at and below which the tail branches among the parts of
+    // the lowest live count only.
+    static constexpr int kFewestOnlyLeft = 5;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
