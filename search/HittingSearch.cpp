@@ -803,7 +803,8 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts, the one whose live cells weigh most for each of its own
+    // live counts (the lowest alone with at most kFewestOnlyLeft clues
+    // left), the one whose live cells weigh most for each of its own
     // (the first on ties; a part of one live cell at once). A cell weighs
     // the unhit parts of fewer than sixteen live cells that hold it, plus
     // five times those of fewer than eight (forty times in the tail's top
@@ -817,8 +818,11 @@ class alignas(64) HittingSearch::Worker {
         const int first = candidates.lowest();
         const CellSet firstCells = tailCells_[first] & live;
         if (pairPopcount<kVector>(firstCells.low, firstCells.high) == 1) return first;
+        // Near the bottom of the tail a subtree is small and the fewest
+        // children count most: the candidates are the lowest count alone.
         PartMask<W> rest = unhit - candidates;
-        for (int more = 0; more < 2 && !rest.empty(); ++more) {
+        const int moreCounts = left <= kFewestOnlyLeft ? 0 : 2;
+        for (int more = 0; more < moreCounts && !rest.empty(); ++more) {
             const PartMask<W> next = counts.fewest(rest);
             candidates |= next;
             rest = rest - next;
@@ -1294,6 +1298,9 @@ class alignas(64) HittingSearch::Worker {
     // Tail levels, from the root down, whose branching weighs the narrow
     // parts most.
     static constexpr int kTopLevels = 3;
+    // Clues left at and below which the tail branches among the parts of
+    // the lowest live count only.
+    static constexpr int kFewestOnlyLeft = 5;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
