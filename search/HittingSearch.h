@@ -147,15 +147,17 @@ struct HittingSearchOptions {
     // take the place of family members in the bound. Only for sets that are
     // unavoidable sets of the grid: the degrees are proven from them.
     bool degreeSets = false;
-    // Nodes with at most this many clues left search their subtree over
-    // part masks (bit i: the node's unhit set i) instead of lists of live
-    // parts; 0 searches every node on lists (the reference of the tests).
-    int tailClues = 12;
+    // Nodes with at most this many clues left (up to 12) search their
+    // subtree over part masks (bit i: the node's unhit set i) instead of
+    // lists of live parts; 0 searches every node on lists (the reference of
+    // the tests).
+    int tailClues = 10;
     // A tail root with at most this many clues left takes no more parts
     // than three words of masks hold with room for 16 learned ones (its
-    // narrowest 176), where one with more clues left takes up to four words:
-    // a small subtree gains more from the cheaper node than from the widest
-    // parts. 0: every root takes up to four words.
+    // narrowest 176), where one with more clues left (a tailClues above
+    // ten) takes up to four words: a small subtree gains more from the
+    // cheaper node than from the widest parts. 0: every root takes up to
+    // four words.
     int narrowRootLeft = 10;
     // In the tail, a family member whose nearby unhit sets share no cell
     // needs two clues, two members whose nearby sets no two cells hit need
