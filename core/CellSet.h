@@ -2,6 +2,9 @@
 // words, position p being bit p % 64 of word p / 64: the one cell-set value
 // of the libraries, from the set finders to the hitting-set search.
 // Invariant: bits 81..127 stay clear, so counts and emptiness need no mask.
+// The small operations are always inlined: the search's hot loops are built
+// on them, and the compiler's own budget leaves some out of line in a large
+// caller.
 #pragma once
 
 #include <bit>
@@ -27,8 +30,8 @@ struct CellSet {
 
     static constexpr std::uint64_t kHighMask = (std::uint64_t{1} << 17) - 1;
 
-    static CellSet all() { return {~std::uint64_t{0}, kHighMask}; }
-    static CellSet single(int position) {
+    [[gnu::always_inline]] static CellSet all() { return {~std::uint64_t{0}, kHighMask}; }
+    [[gnu::always_inline]] static CellSet single(int position) {
         return position < 64 ? CellSet{std::uint64_t{1} << position, 0}
                              : CellSet{0, std::uint64_t{1} << (position - 64)};
     }
@@ -46,32 +49,32 @@ struct CellSet {
         words[2] = static_cast<std::uint32_t>(high);
     }
 
-    bool empty() const { return (low | high) == 0; }
+    [[gnu::always_inline]] bool empty() const { return (low | high) == 0; }
     // Population count. The builds target plain x86-64, where std::popcount
     // is a library call, so both words are counted at once by bit-slicing,
     // unless the compiler may use the popcnt instruction (-mpopcnt).
-    int count() const {
+    [[gnu::always_inline]] int count() const {
 #ifdef __POPCNT__
         return std::popcount(low) + std::popcount(high);
 #else
         return plainPairPopcount(low, high);
 #endif
     }
-    bool contains(int position) const {
+    [[gnu::always_inline]] bool contains(int position) const {
         return position < 64 ? (low >> position) & 1u : (high >> (position - 64)) & 1u;
     }
-    bool meets(const CellSet& other) const {
+    [[gnu::always_inline]] bool meets(const CellSet& other) const {
         return ((low & other.low) | (high & other.high)) != 0;
     }
-    bool within(const CellSet& other) const {
+    [[gnu::always_inline]] bool within(const CellSet& other) const {
         return ((low & ~other.low) | (high & ~other.high)) == 0;
     }
     // The lowest position; the set must not be empty.
-    int lowest() const {
+    [[gnu::always_inline]] int lowest() const {
         return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(high);
     }
     // Removes the lowest position and returns it; the set must not be empty.
-    int takeLowest() {
+    [[gnu::always_inline]] int takeLowest() {
         if (low != 0) {
             const int position = std::countr_zero(low);
             low &= low - 1;
@@ -82,32 +85,32 @@ struct CellSet {
         return position;
     }
 
-    void add(int position) {
+    [[gnu::always_inline]] void add(int position) {
         *this |= single(position);
     }
-    void remove(int position) {
+    [[gnu::always_inline]] void remove(int position) {
         *this = *this - single(position);
     }
 
-    CellSet& operator|=(const CellSet& other) {
+    [[gnu::always_inline]] CellSet& operator|=(const CellSet& other) {
         low |= other.low;
         high |= other.high;
         return *this;
     }
-    CellSet& operator&=(const CellSet& other) {
+    [[gnu::always_inline]] CellSet& operator&=(const CellSet& other) {
         low &= other.low;
         high &= other.high;
         return *this;
     }
-    friend CellSet operator|(CellSet a, const CellSet& b) {
+    [[gnu::always_inline]] friend CellSet operator|(CellSet a, const CellSet& b) {
         return a |= b;
     }
-    friend CellSet operator&(CellSet a, const CellSet& b) {
+    [[gnu::always_inline]] friend CellSet operator&(CellSet a, const CellSet& b) {
         return a &= b;
     }
     // The cells of a that are not in b.
-    friend CellSet operator-(const CellSet& a, const CellSet& b) {
+    [[gnu::always_inline]] friend CellSet operator-(const CellSet& a, const CellSet& b) {
         return {a.low & ~b.low, a.high & ~b.high};
     }
-    bool operator==(const CellSet& other) const = default;
+    [[gnu::always_inline]] bool operator==(const CellSet& other) const = default;
 };
