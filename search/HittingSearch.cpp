@@ -66,14 +66,14 @@ CellSet cellsOfDifference(const std::uint32_t difference[3]) {
 
 // A set of the parts of a tail root's list, by position: up to 64 * W. The
 // tail sizes W to the parts of its root, so that a node's word operations
-// cover the sets it has and no more.
-// Its operators, and those of TailCounts, are always inlined, so that the
-// tail's large node body never calls one out of line.
+// cover the sets it has and no more. Its plain word operators are left to
+// the compiler, which inlines them all into the tail's nodes; forced inline,
+// the four-word node ran a few per cent slower.
 template <int W> struct PartMask {
     static constexpr int kWords = W;
     std::uint64_t word[W] = {};
 
-    [[gnu::always_inline]] bool empty() const {
+    bool empty() const {
         std::uint64_t any = 0;
         for (int w = 0; w < W; ++w)
             any |= word[w];
@@ -107,30 +107,30 @@ template <int W> struct PartMask {
             total += wordPopcount<kHardware>(word[w]);
         return total;
     }
-    [[gnu::always_inline]] void add(int part) {
+    void add(int part) {
         if constexpr (W == 1)
             word[0] |= std::uint64_t{1} << (part & 63);
         else
             word[(part >> 6) % W] |= std::uint64_t{1} << (part & 63);
     }
-    [[gnu::always_inline]] friend PartMask operator&(const PartMask& a, const PartMask& b) {
+    friend PartMask operator&(const PartMask& a, const PartMask& b) {
         PartMask both;
         for (int w = 0; w < W; ++w)
             both.word[w] = a.word[w] & b.word[w];
         return both;
     }
-    [[gnu::always_inline]] PartMask& operator|=(const PartMask& other) {
+    PartMask& operator|=(const PartMask& other) {
         for (int w = 0; w < W; ++w)
             word[w] |= other.word[w];
         return *this;
     }
-    [[gnu::always_inline]] PartMask& operator^=(const PartMask& other) {
+    PartMask& operator^=(const PartMask& other) {
         for (int w = 0; w < W; ++w)
             word[w] ^= other.word[w];
         return *this;
     }
     // The parts of a that are not in b.
-    [[gnu::always_inline]] friend PartMask operator-(const PartMask& a, const PartMask& b) {
+    friend PartMask operator-(const PartMask& a, const PartMask& b) {
         PartMask rest;
         for (int w = 0; w < W; ++w)
             rest.word[w] = a.word[w] & ~b.word[w];
@@ -146,7 +146,7 @@ template <int W> struct TailCounts {
     static constexpr int kMost = (1 << kBits) - 1;
     PartMask<W> slice[kBits];
 
-    [[gnu::always_inline]] void set(int part, int count) {
+    void set(int part, int count) {
         for (int b = 0; b < kBits; ++b)
             if ((count >> b) & 1) slice[b].add(part);
     }
