@@ -107,6 +107,9 @@ template <int W> struct PartMask {
             total += wordPopcount<kHardware>(word[w]);
         return total;
     }
+    [[gnu::always_inline]] bool has(int part) const {
+        return (word[(part >> 6) % W] >> (part & 63)) & 1;
+    }
     void add(int part) {
         if constexpr (W == 1)
             word[0] |= std::uint64_t{1} << (part & 63);
@@ -592,17 +595,29 @@ class alignas(64) HittingSearch::Worker {
         masks.unhit = PartMask<W>{};
         masks.counts = TailCounts<W>{};
         masks.starved = false;
-        for (int i = 0; i < partCount; ++i) {
-            tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
-            tailCells_[i] = sorted[i].live;
-            CellSet holding = sorted[i].live;
-            while (!holding.empty())
-                tail.holders[holding.takeLowest()].add(i);
-            masks.unhit.add(i);
-            masks.counts.set(i, sorted[i].count);
+        // Word by word of the masks: a part's bit goes into its cells'
+        // holders and into the slices of its count without a test of which
+        // word, and its count's bits go in without a branch on them.
+        for (int w = 0; w < W; ++w) {
+            const int end = std::min(partCount, 64 * (w + 1));
+            for (int i = 64 * w; i < end; ++i) {
+                tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
+                tailCells_[i] = sorted[i].live;
+                const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+                for (std::uint64_t bits = sorted[i].live.low; bits != 0; bits &= bits - 1)
+                    tail.holders[std::countr_zero(bits)].word[w] |= bit;
+                for (std::uint64_t bits = sorted[i].live.high; bits != 0; bits &= bits - 1)
+                    tail.holders[64 + std::countr_zero(bits)].word[w] |= bit;
+                const auto count = static_cast<std::uint64_t>(sorted[i].count);
+                for (int b = 0; b < TailCounts<W>::kBits; ++b)
+                    masks.counts.slice[b].word[w] |= ((count >> b) & 1) << (i & 63);
+            }
+            if (end > 64 * w)
+                masks.unhit.word[w] = end - 64 * w == 64 ? ~std::uint64_t{0}
+                                                         : (std::uint64_t{1} << (end - 64 * w)) - 1;
         }
-        for (int i = 0; i < partCount; ++i)
-            tail.conflicts[i] = partsMeeting<W>(tailCells_[i]);
+        // The parts meeting each part are gathered when first asked for.
+        tail.conflictsKnown = PartMask<W>{};
         tailDepth_ = depth;
         tailParts_ = partCount;
         tailRootParts_ = partCount;
@@ -915,6 +930,7 @@ class alignas(64) HittingSearch::Worker {
         // The parts it meets meet it.
         PartMask<W> meets = partsMeeting<W>(cells);
         tail.conflicts[part] = meets;
+        tail.conflictsKnown.add(part);
         while (!meets.empty())
             tail.conflicts[meets.takeLowest()].add(part);
         for (int left = tailRootLeft_; left >= tailOpen_; --left) {
@@ -1029,11 +1045,18 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
-    // it at the root while it has lost none.
+    // it at the root while it has lost none, gathered the first time they
+    // are asked for (many parts of a root are never a member with all their
+    // cells).
     template <int W>
     [[gnu::always_inline]] PartMask<W> partMeeting(int part, const CellSet& cells) {
-        if (cells == tailCells_[part]) return tailMasks<W>().conflicts[part];
-        return partsMeeting<W>(cells);
+        if (cells != tailCells_[part]) return partsMeeting<W>(cells);
+        TailMasks<W>& tail = tailMasks<W>();
+        if (!tail.conflictsKnown.has(part)) {
+            tail.conflicts[part] = partsMeeting<W>(cells);
+            tail.conflictsKnown.add(part);
+        }
+        return tail.conflicts[part];
     }
 
     // The parts that hold a cell of `cells`.
@@ -1327,12 +1350,14 @@ class alignas(64) HittingSearch::Worker {
         bool starved = false;
     };
     // The masks of a tail W words wide: per cell the parts that hold it,
-    // per part the parts that meet it at the root, the nodes' masks by
+    // per part the parts that meet it at the root (where conflictsKnown
+    // says they are gathered; learned parts join and leave them), the nodes' masks by
     // clues left, and per member of a node's family the unhit parts that
     // meet it.
     template <int W> struct TailMasks {
         PartMask<W> holders[128];
         PartMask<W> conflicts[64 * W];
+        PartMask<W> conflictsKnown; // the parts whose conflicts are gathered
         TailNodeMasks<W> frames[kMostTailClues + 1];
         PartMask<W> meeting[kMostTailClues + 2];
     };
