@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/FastCounter.h"
+#include "search/BitTranspose.h"
 #include "search/BitTricks.h"
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
@@ -357,6 +358,7 @@ class alignas(64) HittingSearch::Worker {
 
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
+    static constexpr int kCells = 81;
     static constexpr int kLearnedPerNode = 64;
     static constexpr int kMostTailClues = 12;
     static constexpr int kMostTailWords = 4;
@@ -584,34 +586,50 @@ class alignas(64) HittingSearch::Worker {
     template <int W> bool tailRootOf(int depth, const LivePart* sorted, int partCount) {
         TailMasks<W>& tail = tailMasks<W>();
         const Frame& frame = frames_[depth];
-        CellSet cells = frame.live;
-        while (!cells.empty())
-            tail.holders[cells.takeLowest()] = PartMask<W>{};
         const int left = clueTarget_ - depth;
         TailFrame& root = tailFrames_[left];
         root.clues = frame.clues;
         root.live = frame.live;
         TailNodeMasks<W>& masks = tail.frames[left];
         masks.unhit = PartMask<W>{};
-        masks.counts = TailCounts<W>{};
         masks.starved = false;
-        // Word by word of the masks: a part's bit goes into its cells'
-        // holders and into the slices of its count without a test of which
-        // word, and its count's bits go in without a branch on them.
+        // Word by word of the masks. The holders of every cell are the
+        // parts' cells transposed, 64 parts at a time: the low words of the
+        // cells as one matrix, their high words (17 cells) as two of 32
+        // parts side by side. Cells that are not live get none.
+        static_assert(kCells - 64 <= 32);
         for (int w = 0; w < W; ++w) {
             const int end = std::min(partCount, 64 * (w + 1));
-            for (int i = 64 * w; i < end; ++i) {
+            std::uint64_t lows[64] = {};
+            std::uint64_t highs[32] = {};
+            for (int i = 64 * w, row = 0; i < end; ++i, ++row) {
                 tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
                 tailCells_[i] = sorted[i].live;
-                const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-                for (std::uint64_t bits = sorted[i].live.low; bits != 0; bits &= bits - 1)
-                    tail.holders[std::countr_zero(bits)].word[w] |= bit;
-                for (std::uint64_t bits = sorted[i].live.high; bits != 0; bits &= bits - 1)
-                    tail.holders[64 + std::countr_zero(bits)].word[w] |= bit;
-                const auto count = static_cast<std::uint64_t>(sorted[i].count);
-                for (int b = 0; b < TailCounts<W>::kBits; ++b)
-                    masks.counts.slice[b].word[w] |= ((count >> b) & 1) << (i & 63);
+                lows[row] = sorted[i].live.low;
+                highs[row & 31] |= sorted[i].live.high << (row & 32);
             }
+            // The parts come by live count, so each count is a run of
+            // parts, which enters the slices of its bits at once.
+            std::uint64_t slices[TailCounts<W>::kBits] = {};
+            for (int i = 64 * w; i < end;) {
+                const int count = sorted[i].count;
+                const int from = i;
+                while (++i < end && sorted[i].count == count) {
+                }
+                const std::uint64_t run =
+                    (i - from == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (i - from)) - 1)
+                    << (from - 64 * w);
+                for (int b = 0; b < TailCounts<W>::kBits; ++b)
+                    slices[b] |= run & (0 - static_cast<std::uint64_t>((count >> b) & 1));
+            }
+            for (int b = 0; b < TailCounts<W>::kBits; ++b)
+                masks.counts.slice[b].word[w] = slices[b];
+            bit_transpose::transpose64(lows);
+            bit_transpose::transpose32Pair(highs);
+            for (int c = 0; c < 64; ++c)
+                tail.holders[c].word[w] = lows[c];
+            for (int c = 64; c < kCells; ++c)
+                tail.holders[c].word[w] = highs[c - 64];
             if (end > 64 * w)
                 masks.unhit.word[w] = end - 64 * w == 64 ? ~std::uint64_t{0}
                                                          : (std::uint64_t{1} << (end - 64 * w)) - 1;
