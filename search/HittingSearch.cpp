@@ -544,7 +544,10 @@ class alignas(64) HittingSearch::Worker {
         // By live count, so that ties of the counts go to the narrowest at
         // the root.
         LivePart* sorted = sortedAt(depth);
-        bound_.sortByLiveCount(parts, partCount, sorted);
+        if (vectorTail_)
+            sortRootPartsVector(parts, partCount, sorted);
+        else
+            sortRootParts<false>(parts, partCount, sorted);
         const int left = clueTarget_ - depth;
         const bool narrow = left <= narrowRootLeft_;
         const int learnedRoom = narrow ? kNarrowRootRoom : kLearnedTailRoom;
@@ -573,6 +576,28 @@ class alignas(64) HittingSearch::Worker {
         if (room <= 128) return tailRootOf<2>(depth, sorted, partCount);
         if (room <= 192) return tailRootOf<3>(depth, sorted, partCount);
         return tailRootOf<4>(depth, sorted, partCount);
+    }
+
+    // A tail root's parts by live count, in list order within a count (the
+    // lists' bucket sort), counted by the popcnt instruction where the
+    // tail's vector build runs.
+    template <bool kHardware>
+    [[gnu::always_inline]] static void sortRootParts(LivePart* parts, int partCount,
+                                                     LivePart* sorted) {
+        int start[kCells + 2] = {};
+        for (int i = 0; i < partCount; ++i) {
+            const int count = pairPopcount<kHardware>(parts[i].live.low, parts[i].live.high);
+            parts[i].count = count;
+            ++start[count + 1];
+        }
+        for (int c = 1; c <= kCells; ++c)
+            start[c] += start[c - 1];
+        for (int i = 0; i < partCount; ++i)
+            sorted[start[parts[i].count]++] = parts[i];
+    }
+    [[gnu::target("popcnt")]] static void sortRootPartsVector(LivePart* parts, int partCount,
+                                                              LivePart* sorted) {
+        sortRootParts<true>(parts, partCount, sorted);
     }
 
     // The first part left outside the tail's masks that the clues miss, or
@@ -1070,11 +1095,27 @@ class alignas(64) HittingSearch::Worker {
     [[gnu::always_inline]] PartMask<W> partMeeting(int part, const CellSet& cells) {
         if (cells != tailCells_[part]) return partsMeeting<W>(cells);
         TailMasks<W>& tail = tailMasks<W>();
-        if (!tail.conflictsKnown.has(part)) {
-            tail.conflicts[part] = partsMeeting<W>(cells);
-            tail.conflictsKnown.add(part);
-        }
+        if (!tail.conflictsKnown.has(part)) gatherConflicts<W>(part);
         return tail.conflicts[part];
+    }
+
+    // The parts meeting a part at the root, the union of its cells'
+    // holders, into the tail's conflicts. Once per part and root at most,
+    // inside the node: word by word, so that none of the mask operators is
+    // left out of line there.
+    template <int W> [[gnu::always_inline]] void gatherConflicts(int part) {
+        TailMasks<W>& tail = tailMasks<W>();
+        std::uint64_t meeting[W] = {};
+        const CellSet cells = tailCells_[part];
+        for (std::uint64_t bits = cells.low; bits != 0; bits &= bits - 1)
+            for (int w = 0; w < W; ++w)
+                meeting[w] |= tail.holders[std::countr_zero(bits)].word[w];
+        for (std::uint64_t bits = cells.high; bits != 0; bits &= bits - 1)
+            for (int w = 0; w < W; ++w)
+                meeting[w] |= tail.holders[64 + std::countr_zero(bits)].word[w];
+        for (int w = 0; w < W; ++w)
+            tail.conflicts[part].word[w] = meeting[w];
+        tail.conflictsKnown.word[part >> 6] |= std::uint64_t{1} << (part & 63);
     }
 
     // The parts that hold a cell of `cells`.
