@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "core/FastCounter.h"
+#include "search/BitTranspose.h"
 #include "search/BitTricks.h"
 #include "search/HittingBound.h"
 #include "search/LearnedSets.h"
@@ -106,6 +107,9 @@ template <int W> struct PartMask {
         for (int w = 0; w < W; ++w)
             total += wordPopcount<kHardware>(word[w]);
         return total;
+    }
+    [[gnu::always_inline]] bool has(int part) const {
+        return (word[(part >> 6) % W] >> (part & 63)) & 1;
     }
     void add(int part) {
         if constexpr (W == 1)
@@ -354,6 +358,7 @@ class alignas(64) HittingSearch::Worker {
 
   private:
     static constexpr int kFrames = 83; // depths 0..81 and one beyond
+    static constexpr int kCells = 81;
     static constexpr int kLearnedPerNode = 64;
     static constexpr int kMostTailClues = 12;
     static constexpr int kMostTailWords = 4;
@@ -571,7 +576,10 @@ class alignas(64) HittingSearch::Worker {
         // By live count, so that ties of the counts go to the narrowest at
         // the root.
         LivePart* sorted = sortedAt(depth);
-        bound_.sortByLiveCount(parts, partCount, sorted);
+        if (vectorTail_)
+            sortRootPartsVector(parts, partCount, sorted);
+        else
+            sortRootParts<false>(parts, partCount, sorted);
         const int left = clueTarget_ - depth;
         const bool narrow = left <= narrowRootLeft_;
         const int learnedRoom = narrow ? kNarrowRootRoom : kLearnedTailRoom;
@@ -602,6 +610,28 @@ class alignas(64) HittingSearch::Worker {
         return tailRootOf<4>(depth, sorted, partCount);
     }
 
+    // A tail root's parts by live count, in list order within a count (the
+    // lists' bucket sort), counted by the popcnt instruction where the
+    // tail's vector build runs.
+    template <bool kHardware>
+    [[gnu::always_inline]] static void sortRootParts(LivePart* parts, int partCount,
+                                                     LivePart* sorted) {
+        int start[kCells + 2] = {};
+        for (int i = 0; i < partCount; ++i) {
+            const int count = pairPopcount<kHardware>(parts[i].live.low, parts[i].live.high);
+            parts[i].count = count;
+            ++start[count + 1];
+        }
+        for (int c = 1; c <= kCells; ++c)
+            start[c] += start[c - 1];
+        for (int i = 0; i < partCount; ++i)
+            sorted[start[parts[i].count]++] = parts[i];
+    }
+    [[gnu::target("popcnt")]] static void sortRootPartsVector(LivePart* parts, int partCount,
+                                                              LivePart* sorted) {
+        sortRootParts<true>(parts, partCount, sorted);
+    }
+
     // The first part left outside the tail's masks that the clues miss, or
     // -1. Its live cells at the root are its cells beyond the root's clues.
     int outsideMissed(const CellSet& clues) const {
@@ -613,28 +643,56 @@ class alignas(64) HittingSearch::Worker {
     template <int W> bool tailRootOf(int depth, const LivePart* sorted, int partCount) {
         TailMasks<W>& tail = tailMasks<W>();
         const Frame& frame = frames_[depth];
-        CellSet cells = frame.live;
-        while (!cells.empty())
-            tail.holders[cells.takeLowest()] = PartMask<W>{};
         const int left = clueTarget_ - depth;
         TailFrame& root = tailFrames_[left];
         root.clues = frame.clues;
         root.live = frame.live;
         TailNodeMasks<W>& masks = tail.frames[left];
         masks.unhit = PartMask<W>{};
-        masks.counts = TailCounts<W>{};
         masks.starved = false;
-        for (int i = 0; i < partCount; ++i) {
-            tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
-            tailCells_[i] = sorted[i].live;
-            CellSet holding = sorted[i].live;
-            while (!holding.empty())
-                tail.holders[holding.takeLowest()].add(i);
-            masks.unhit.add(i);
-            masks.counts.set(i, sorted[i].count);
+        // Word by word of the masks. The holders of every cell are the
+        // parts' cells transposed, 64 parts at a time: the low words of the
+        // cells as one matrix, their high words (17 cells) as two of 32
+        // parts side by side. Cells that are not live get none.
+        static_assert(kCells - 64 <= 32);
+        for (int w = 0; w < W; ++w) {
+            const int end = std::min(partCount, 64 * (w + 1));
+            std::uint64_t lows[64] = {};
+            std::uint64_t highs[32] = {};
+            for (int i = 64 * w, row = 0; i < end; ++i, ++row) {
+                tailLearned_[i] = sorted[i].set < 0 || sorted[i].set >= baseSets_;
+                tailCells_[i] = sorted[i].live;
+                lows[row] = sorted[i].live.low;
+                highs[row & 31] |= sorted[i].live.high << (row & 32);
+            }
+            // The parts come by live count, so each count is a run of
+            // parts, which enters the slices of its bits at once.
+            std::uint64_t slices[TailCounts<W>::kBits] = {};
+            for (int i = 64 * w; i < end;) {
+                const int count = sorted[i].count;
+                const int from = i;
+                while (++i < end && sorted[i].count == count) {
+                }
+                const std::uint64_t run =
+                    (i - from == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (i - from)) - 1)
+                    << (from - 64 * w);
+                for (int b = 0; b < TailCounts<W>::kBits; ++b)
+                    slices[b] |= run & (0 - static_cast<std::uint64_t>((count >> b) & 1));
+            }
+            for (int b = 0; b < TailCounts<W>::kBits; ++b)
+                masks.counts.slice[b].word[w] = slices[b];
+            bit_transpose::transpose64(lows);
+            bit_transpose::transpose32Pair(highs);
+            for (int c = 0; c < 64; ++c)
+                tail.holders[c].word[w] = lows[c];
+            for (int c = 64; c < kCells; ++c)
+                tail.holders[c].word[w] = highs[c - 64];
+            if (end > 64 * w)
+                masks.unhit.word[w] = end - 64 * w == 64 ? ~std::uint64_t{0}
+                                                         : (std::uint64_t{1} << (end - 64 * w)) - 1;
         }
-        for (int i = 0; i < partCount; ++i)
-            tail.conflicts[i] = partsMeeting<W>(tailCells_[i]);
+        // The parts meeting each part are gathered when first asked for.
+        tail.conflictsKnown = PartMask<W>{};
         tailDepth_ = depth;
         tailParts_ = partCount;
         tailRootParts_ = partCount;
@@ -947,6 +1005,7 @@ class alignas(64) HittingSearch::Worker {
         // The parts it meets meet it.
         PartMask<W> meets = partsMeeting<W>(cells);
         tail.conflicts[part] = meets;
+        tail.conflictsKnown.add(part);
         while (!meets.empty())
             tail.conflicts[meets.takeLowest()].add(part);
         for (int left = tailRootLeft_; left >= tailOpen_; --left) {
@@ -1061,11 +1120,34 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The parts that meet a part on `cells`, its live cells: those that met
-    // it at the root while it has lost none.
+    // it at the root while it has lost none, gathered the first time they
+    // are asked for (many parts of a root are never a member with all their
+    // cells).
     template <int W>
     [[gnu::always_inline]] PartMask<W> partMeeting(int part, const CellSet& cells) {
-        if (cells == tailCells_[part]) return tailMasks<W>().conflicts[part];
-        return partsMeeting<W>(cells);
+        if (cells != tailCells_[part]) return partsMeeting<W>(cells);
+        TailMasks<W>& tail = tailMasks<W>();
+        if (!tail.conflictsKnown.has(part)) gatherConflicts<W>(part);
+        return tail.conflicts[part];
+    }
+
+    // The parts meeting a part at the root, the union of its cells'
+    // holders, into the tail's conflicts. Once per part and root at most,
+    // inside the node: word by word, so that none of the mask operators is
+    // left out of line there.
+    template <int W> [[gnu::always_inline]] void gatherConflicts(int part) {
+        TailMasks<W>& tail = tailMasks<W>();
+        std::uint64_t meeting[W] = {};
+        const CellSet cells = tailCells_[part];
+        for (std::uint64_t bits = cells.low; bits != 0; bits &= bits - 1)
+            for (int w = 0; w < W; ++w)
+                meeting[w] |= tail.holders[std::countr_zero(bits)].word[w];
+        for (std::uint64_t bits = cells.high; bits != 0; bits &= bits - 1)
+            for (int w = 0; w < W; ++w)
+                meeting[w] |= tail.holders[64 + std::countr_zero(bits)].word[w];
+        for (int w = 0; w < W; ++w)
+            tail.conflicts[part].word[w] = meeting[w];
+        tail.conflictsKnown.word[part >> 6] |= std::uint64_t{1} << (part & 63);
     }
 
     // The parts that hold a cell of `cells`.
@@ -1359,12 +1441,14 @@ class alignas(64) HittingSearch::Worker {
         bool starved = false;
     };
     // The masks of a tail W words wide: per cell the parts that hold it,
-    // per part the parts that meet it at the root, the nodes' masks by
+    // per part the parts that meet it at the root (where conflictsKnown
+    // says they are gathered; learned parts join and leave them), the nodes' masks by
     // clues left, and per member of a node's family the unhit parts that
     // meet it.
     template <int W> struct TailMasks {
         PartMask<W> holders[128];
         PartMask<W> conflicts[64 * W];
+        PartMask<W> conflictsKnown; // the parts whose conflicts are gathered
         TailNodeMasks<W> frames[kMostTailClues + 1];
         PartMask<W> meeting[kMostTailClues + 2];
     };
