@@ -368,7 +368,7 @@ class alignas(64) HittingSearch::Worker {
     static constexpr int kLearnedTailRoom = 64;
     // The same for a root with few clues left (narrowRootLeft_), whose
     // masks are at most three words wide.
-    static constexpr int kNarrowRootRoom = 16;
+    static constexpr int kNarrowRootRoom = 4;
     static constexpr int kNarrowRootParts = 3 * 64 - kNarrowRootRoom;
 
     struct Frame {
@@ -566,7 +566,7 @@ class alignas(64) HittingSearch::Worker {
     // as the root's parts need, with room for sets learned below it, which
     // join the tail. The narrowest parts enter the masks: all of them up to
     // 256, else the narrowest 192; at a root with few clues left
-    // (narrowRootLeft_), at most the narrowest 176, so that its masks take at
+    // (narrowRootLeft_), at most the narrowest 188, so that its masks take at
     // most three words. None enters with more live cells than the tail's
     // counts hold.
     // The others stay outside (tailOutside_): the tail's bound does not see
