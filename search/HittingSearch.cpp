@@ -307,7 +307,6 @@ class alignas(64) HittingSearch::Worker {
         if (!owner.degreeHolders_.empty()) bound_.useDegreeHolders(&owner.degreeHolders_);
         tailClues_ = std::clamp(owner.options_.tailClues, 0, kMostTailClues);
         narrowRootLeft_ = owner.options_.narrowRootLeft;
-        fewestOnlyLeft_ = clueTarget_ <= kSmallTarget ? kFewestOnlyLeftSmall : kFewestOnlyLeft;
         tailRegions_ = owner.options_.tailRegions;
         std::memset(puzzle_, '0', 81);
         puzzle_[81] = '\0';
@@ -868,7 +867,7 @@ class alignas(64) HittingSearch::Worker {
     }
 
     // The part a node branches on: of the unhit parts in the three lowest
-    // live counts (the lowest alone with at most fewestOnlyLeft_ clues
+    // live counts (the lowest alone with at most kFewestOnlyLeft clues
     // left), the one whose live cells weigh most for each of its own
     // (the first on ties; a part of one live cell at once). A cell weighs
     // the unhit parts of fewer than sixteen live cells that hold it, plus
@@ -886,7 +885,7 @@ class alignas(64) HittingSearch::Worker {
         // Near the bottom of the tail a subtree is small and the fewest
         // children count most: the candidates are the lowest count alone.
         PartMask<W> rest = unhit - candidates;
-        const int moreCounts = left <= fewestOnlyLeft_ ? 0 : 2;
+        const int moreCounts = left <= kFewestOnlyLeft ? 0 : 2;
         for (int more = 0; more < moreCounts && !rest.empty(); ++more) {
             const PartMask<W> next = counts.fewest(rest);
             candidates |= next;
@@ -1466,13 +1465,8 @@ class alignas(64) HittingSearch::Worker {
     // parts most.
     static constexpr int kTopLevels = 3;
     // Clues left at and below which the tail branches among the parts of
-    // the lowest live count only: six in searches of up to sixteen clues
-    // (2 % fewer nodes at 16 clues), five in larger ones (at six, three
-    // branches of a 17-clue grid took 8 to 10 % more).
+    // the lowest live count only.
     static constexpr int kFewestOnlyLeft = 5;
-    static constexpr int kFewestOnlyLeftSmall = 6;
-    static constexpr int kSmallTarget = 16;
-    int fewestOnlyLeft_ = kFewestOnlyLeft;
     CellSet tailCells_[kMostTailParts]; // per part of the tail: its live cells at the root
     CellSet tailMembers_[kMostTailClues + 1][kMostTailClues + 1]; // per clues left: the family
     // An open node of the tail, by clues left: its clues, its live cells
