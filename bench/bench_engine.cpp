@@ -4,7 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
-//                [-regions on|off] [-plaintail] [-quads]
+//                [-regions on|off] [-plaintail] [-quads | -noquads]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -23,7 +23,8 @@
 // family members need one clue each (search/TailDegrees.h is not used).
 // -plaintail: the tail's build for plain x86-64 even where the processor
 // has AVX2 (the vector build). -quads: the grid's minimal sets on four
-// digits join its sets (HittingSearchOptions::digitQuadSets).
+// digits join its sets at any number of clues (HittingSearchOptions::
+// digitQuadSets), -noquads: at none (by default from 17 clues on).
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
-                             "[-regions on|off] [-plaintail] [-quads]\n");
+                             "[-regions on|off] [-plaintail] [-quads | -noquads]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     bool runClassic = false;
     bool plainTail = false;
     bool quads = false;
+    bool noQuads = false;
     std::string degreeMode = "off";
     std::string regionMode = "on";
     std::string below;
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
             plainTail = true;
         else if (option == "-quads")
             quads = true;
+        else if (option == "-noquads")
+            noQuads = true;
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
             if (tailClues >= 0) options.tailClues = tailClues;
             options.vectorTail = !plainTail;
             options.digitQuadSets = quads;
+            if (noQuads) options.digitQuadSetsFrom = 0;
             options.degreeSets = modes[mode];
             options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();

@@ -493,15 +493,47 @@ class alignas(64) HittingSearch::Worker {
             }
         }
         frame.branch = branch;
+        orderChildren(depth, parts, partCount);
         children(depth);
+    }
+
+    // The order of a node's children, in childOrder_ of its depth: the
+    // branching cells by the narrow parts they lie in, most first, as in
+    // the tail (a part of fewer than eight live cells weighs six, one of
+    // fewer than sixteen one), so that the cells that shrink the most
+    // narrow parts die early for their later siblings. Ties in cell order.
+    void orderChildren(int depth, const LivePart* parts, int partCount) {
+        int weights[81] = {};
+        const CellSet branch = frames_[depth].branch;
+        for (int i = 0; i < partCount; ++i) {
+            if (parts[i].count >= 16) continue;
+            CellSet cells = parts[i].live & branch;
+            const int weight = parts[i].count < 8 ? 6 : 1;
+            while (!cells.empty())
+                weights[cells.takeLowest()] += weight;
+        }
+        int* order = childOrder_[depth];
+        int count = 0;
+        CellSet cells = branch;
+        while (!cells.empty()) {
+            const int cell = cells.takeLowest();
+            int i = count++;
+            for (; i > 0 && weights[order[i - 1]] < weights[cell]; --i)
+                order[i] = order[i - 1];
+            order[i] = cell;
+        }
+        childOrderCount_[depth] = count;
     }
 
     void children(int depth) {
         Frame& frame = frames_[depth];
-        while (!frame.branch.empty()) {
+        const int* order = childOrder_[depth];
+        for (int next = 0; next < childOrderCount_[depth] && !frame.branch.empty(); ++next) {
             if (owner_.hungry_.load(std::memory_order_relaxed) > 0) handOut(depth);
-            if (frame.branch.empty()) break;
-            const int cell = frame.branch.takeLowest();
+            const int cell = order[next];
+            // A hand-out may have given the cell away.
+            if (!frame.branch.contains(cell)) continue;
+            frame.branch.remove(cell);
             frame.siblingLive.remove(cell);
             CellSet live = frame.siblingLive;
             if (frame.tight) live = live - memberHolding(depth, cell);
@@ -1517,6 +1549,8 @@ class alignas(64) HittingSearch::Worker {
             return tail4_;
     }
     Frame frames_[kFrames];
+    int childOrder_[kFrames][81] = {}; // per depth: its branching cells in the order searched
+    int childOrderCount_[kFrames] = {};
     int baseDepth_ = 0;       // depth of the item being searched
     int depth_ = 0;           // depth of the node being searched
     std::int64_t branch_ = 0; // progress branch of the item
@@ -1643,7 +1677,10 @@ bool HittingSearch::prepare(const GridUnavoidables& unavoidables,
             sets_.push_back(cells);
         }
     }
-    if (options_.digitQuadSets && options_.rules == RuleSet::Standard) {
+    const bool quads =
+        options_.digitQuadSets ||
+        (options_.digitQuadSetsFrom > 0 && options_.clueTarget >= options_.digitQuadSetsFrom);
+    if (quads && options_.rules == RuleSet::Standard) {
         int digits[81];
         for (int p = 0; p < 81; ++p)
             digits[p] = gridText_[static_cast<std::size_t>(p)] - '0';

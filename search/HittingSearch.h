@@ -181,10 +181,15 @@ struct HittingSearchOptions {
     // (findDigitQuadSets: most of them 13 and 14 cells, which the
     // preparation leaves out) join the collection after the grid's sets.
     // Standard rules only; for sets that are unavoidable sets of the grid.
-    // Finding them takes about 35 ms per grid. Measured on the five 17-clue
-    // list grids: 5 % faster on two, 2 % slower on one, the mean 0.7 %
-    // faster; 16-clue searches unchanged.
+    // Finding them takes about 35 ms per grid. true takes them at any
+    // number of clues; digitQuadSetsFrom below takes them from that many.
     bool digitQuadSets = false;
+    // Searches for at least this many clues take the sets on four digits
+    // (as digitQuadSets), 0 none: at 17 clues they cut 4 to 7 % of the
+    // nodes and half the candidates, at 16 about 3 % of the nodes for the
+    // time of finding them. Set it to 0 when the sets given are not the
+    // grid's own unavoidable sets (a set system of a test).
+    int digitQuadSetsFrom = 17;
 };
 
 // Where one worker's time went during a run(), and how work moved between

@@ -168,7 +168,7 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
     const std::vector<std::string> puzzles = linesOf(readTextFile(testDataPath("puzzles17.txt")));
     const std::vector<std::string> solutions =
         linesOf(readTextFile(testDataPath("puzzles17-solutions.txt")));
-    std::int64_t candidates[4] = {}; // of the four collections, over the puzzles
+    std::int64_t candidates[5] = {}; // of the five searches, over the puzzles
     for (const std::size_t index : {0u, 1234u, 40000u}) {
         SCOPED_TRACE(index);
         const std::string puzzle = puzzles.at(index).substr(0, 81);
@@ -191,13 +191,15 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
                 ++taken;
             }
         // The grid's sets; with sampled sets appended; with the engine's
-        // own sampling of the grid's sets; with its sets on four digits.
-        std::vector<std::string> found[4];
-        for (int k = 0; k < 4; ++k) {
+        // own sampling of the grid's sets; with its sets on four digits;
+        // as a 17-clue search takes them by default.
+        std::vector<std::string> found[5];
+        for (int k = 0; k < 5; ++k) {
             HittingSearch search;
             HittingSearchOptions searchOptions;
             searchOptions.clueTarget = 17;
             if (k == 2) searchOptions.sampledSets = options.samples;
+            if (k < 4) searchOptions.digitQuadSetsFrom = 0;
             searchOptions.digitQuadSets = k == 3;
             ASSERT_TRUE(search.prepare(k == 1 ? richer : base, searchOptions)) << search.error();
             KeepPuzzles events;
@@ -209,11 +211,15 @@ TEST_F(SampledSetsTest, SearchWithSampledSetsFindsTheSamePuzzles) {
         EXPECT_EQ(found[1], found[0]);
         EXPECT_EQ(found[2], found[0]);
         EXPECT_EQ(found[3], found[0]);
+        EXPECT_EQ(found[4], found[0]);
         EXPECT_TRUE(std::binary_search(found[0].begin(), found[0].end(), puzzle));
     }
     // The sets sampled cut candidates that miss them.
     EXPECT_LT(candidates[1], candidates[0]);
     EXPECT_LT(candidates[2], candidates[0]);
+    // The sets on four digits too, and a 17-clue search takes them unasked.
+    EXPECT_LT(candidates[3], candidates[0]);
+    EXPECT_EQ(candidates[4], candidates[3]);
 }
 
 } // namespace

@@ -95,6 +95,7 @@ TEST(HittingThreads, ManyWorkersOnOneBranchMakeTheSameCandidatesEachOnce) {
     HittingSearchOptions options;
     options.clueTarget = static_cast<int>(disjoint.size()) + 6;
     options.solvePercent = 0;
+    options.digitQuadSetsFrom = 0; // a part of the grid's sets: no others join
     HittingSearch probe;
     ASSERT_TRUE(probe.prepare(unavoidables, options));
     const int depth = probe.progressDepth();
