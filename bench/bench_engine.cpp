@@ -4,7 +4,7 @@
 //   bench_engine <grid file> <n | +k> [-first <i>] [-count <k>] [-threads <t>]
 //                [-classic] [-learned <capacity>] [-x | -dg] [-uquick]
 //                [-degreesets on|off|both] [-below <puzzle> <k>] [-tail <clues>]
-//                [-regions on|off] [-plaintail] [-quads | -noquads]
+//                [-regions on|off] [-plaintail] [-quads | -noquads] [-sampled <s>]
 //
 // Takes grids i..i+k-1 (0-based lines) of the file (81 digits each), finds
 // their unavoidable sets (full collection unless -uquick), and for each grid
@@ -25,6 +25,8 @@
 // has AVX2 (the vector build). -quads: the grid's minimal sets on four
 // digits join its sets at any number of clues (HittingSearchOptions::
 // digitQuadSets), -noquads: at none (by default from 17 clues on).
+// -sampled: the sets of s random samples join them too
+// (HittingSearchOptions::sampledSets).
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_engine <grid file> <n> [-first i] [-count k] "
                              "[-threads t] [-classic] [-learned capacity] [-x|-dg] "
                              "[-uquick] [-degreesets on|off|both] [-below puzzle k] [-tail clues] "
-                             "[-regions on|off] [-plaintail] [-quads | -noquads]\n");
+                             "[-regions on|off] [-plaintail] [-quads | -noquads] [-sampled s]\n");
         return 2;
     }
     const std::string gridFile = argv[1];
@@ -83,6 +85,7 @@ int main(int argc, char** argv) {
     bool plainTail = false;
     bool quads = false;
     bool noQuads = false;
+    int sampled = 0;
     std::string degreeMode = "off";
     std::string regionMode = "on";
     std::string below;
@@ -125,6 +128,8 @@ int main(int argc, char** argv) {
             quads = true;
         else if (option == "-noquads")
             noQuads = true;
+        else if (option == "-sampled" && hasValue)
+            sampled = std::atoi(argv[++i]);
         else if (option == "-x")
             run.rules = RuleSet::X;
         else if (option == "-dg")
@@ -192,6 +197,7 @@ int main(int argc, char** argv) {
             options.vectorTail = !plainTail;
             options.digitQuadSets = quads;
             if (noQuads) options.digitQuadSetsFrom = 0;
+            options.sampledSets = sampled;
             options.degreeSets = modes[mode];
             options.tailRegions = regionMode == "on";
             const auto start = std::chrono::steady_clock::now();

@@ -142,6 +142,10 @@ template <int W> struct PartMask {
     }
 };
 
+// Sixteen cell weights in one vector of GCC's vector extension (one AVX2
+// register in the tail's vector build).
+using WeightLanes = std::uint16_t __attribute__((vector_size(32)));
+
 // The live counts of the parts of a PartMask, 0..kMost, bit-sliced: bit b of each
 // part's count is its bit in slice[b], so a count drops for a whole mask of
 // parts at once.
@@ -368,7 +372,7 @@ class alignas(64) HittingSearch::Worker {
     static constexpr int kLearnedTailRoom = 64;
     // The same for a root with few clues left (narrowRootLeft_), whose
     // masks are at most three words wide.
-    static constexpr int kNarrowRootRoom = 16;
+    static constexpr int kNarrowRootRoom = 4;
     static constexpr int kNarrowRootParts = 3 * 64 - kNarrowRootRoom;
 
     struct Frame {
@@ -566,7 +570,7 @@ class alignas(64) HittingSearch::Worker {
     // as the root's parts need, with room for sets learned below it, which
     // join the tail. The narrowest parts enter the masks: all of them up to
     // 256, else the narrowest 192; at a root with few clues left
-    // (narrowRootLeft_), at most the narrowest 176, so that its masks take at
+    // (narrowRootLeft_), at most the narrowest 188, so that its masks take at
     // most three words. None enters with more live cells than the tail's
     // counts hold.
     // The others stay outside (tailOutside_): the tail's bound does not see
@@ -936,6 +940,11 @@ class alignas(64) HittingSearch::Worker {
         // clues.
         const int narrowFactor = left <= tailRootLeft_ - kTopLevels ? 5 : 40;
         const PartMask<W> belowSixteen = unhit - counts.slice[4];
+        if constexpr (kVector) {
+            if (pairPopcount<true>(weighed.low, weighed.high) <= kMostPackedCells)
+                return heaviestPacked<W>(candidates, live, weighed, narrow, belowSixteen,
+                                         narrowFactor);
+        }
         while (!weighed.empty()) {
             const int cell = weighed.takeLowest();
             cellWeights_[cell] = narrowFactor * (holders[cell] & narrow).template count<kVector>() +
@@ -959,6 +968,76 @@ class alignas(64) HittingSearch::Worker {
             }
         }
         return best;
+    }
+
+    // branchingPart's choice in the vector build, where the weighed cells
+    // are at most 64: their weights are kept packed, the i-th weighed cell
+    // in lane i, and a candidate's weight is the sum of the lanes its cells
+    // pick (its cells packed by pext onto the weighed ones), with no loop
+    // over its cells and no branch on them. The same part as the loop over
+    // the cells, which the plain build keeps: a weight is at most 41 times
+    // the parts of a cell, so four lanes of 16 bits hold any sum of them.
+    template <int W>
+    [[gnu::always_inline]] int heaviestPacked(PartMask<W> candidates, const CellSet& live,
+                                              const CellSet& weighed, const PartMask<W>& narrow,
+                                              const PartMask<W>& belowSixteen, int narrowFactor) {
+        const PartMask<W>* holders = tailMasks<W>().holders;
+        int packedCount = 0;
+        CellSet cells = weighed;
+        while (!cells.empty()) {
+            const int cell = cells.takeLowest();
+            const int weight = narrowFactor * (holders[cell] & narrow).template count<true>() +
+                               (holders[cell] & belowSixteen).template count<true>();
+            cellWeights_[cell] = weight;
+            packedWeights_[packedCount++] = static_cast<std::uint16_t>(weight);
+        }
+        const int lowCount = std::popcount(weighed.low);
+        const int chunks = (packedCount + 15) / 16;
+        const WeightLanes lane = {1,       2,       4,       8,      16,      32,
+                                  64,      128,     1 << 8,  1 << 9, 1 << 10, 1 << 11,
+                                  1 << 12, 1 << 13, 1 << 14, 1 << 15};
+        int best = -1;
+        int bestWeight = 0;
+        int bestCount = 1;
+        while (!candidates.empty()) {
+            const int part = candidates.takeLowest();
+            const CellSet own = tailCells_[part] & live;
+            // The high word's cells follow the low word's; with 64 weighed
+            // cells in the low word the high word has none.
+            const std::uint64_t packed =
+                __builtin_ia32_pext_di(own.low, weighed.low) |
+                (__builtin_ia32_pext_di(own.high, weighed.high) << (lowCount & 63));
+            const int count = std::popcount(packed);
+            WeightLanes sum = {};
+            for (int chunk = 0; chunk < chunks; ++chunk) {
+                const auto bits = static_cast<std::uint16_t>(packed >> (16 * chunk));
+                const WeightLanes spread = {bits, bits, bits, bits, bits, bits, bits, bits,
+                                            bits, bits, bits, bits, bits, bits, bits, bits};
+                WeightLanes weights;
+                std::memcpy(&weights, packedWeights_ + 16 * chunk, sizeof weights);
+                sum += weights & reinterpret_cast<WeightLanes>((spread & lane) == lane);
+            }
+            const int weight = laneSum(sum);
+            // weight / count above the best's, without division.
+            if (best < 0 || weight * bestCount > bestWeight * count) {
+                best = part;
+                bestWeight = weight;
+                bestCount = count;
+            }
+        }
+        return best;
+    }
+
+    // The sum of the sixteen lanes.
+    [[gnu::always_inline]] static int laneSum(const WeightLanes& lanes) {
+        using Pairs = std::uint32_t __attribute__((vector_size(32)));
+        const Pairs pairs = reinterpret_cast<Pairs>(lanes);
+        const Pairs both = (pairs & 0xFFFF) + (pairs >> 16);
+        using Half = std::uint32_t __attribute__((vector_size(16)));
+        const Half low = __builtin_shufflevector(both, both, 0, 1, 2, 3);
+        const Half high = __builtin_shufflevector(both, both, 4, 5, 6, 7);
+        const Half four = low + high;
+        return static_cast<int>(four[0] + four[1] + four[2] + four[3]);
     }
 
     // A set learned inside the tail joins it as a part, unhit in every open
@@ -1411,6 +1490,9 @@ class alignas(64) HittingSearch::Worker {
     int tailWidth_ = 1;         // words of the tail's masks
     CellSet tailRootLive_;      // live cells of the tail's root
     int cellWeights_[128] = {}; // scratch of branchingPart: weight of each cell
+    // Scratch of heaviestPacked: the weights of the weighed cells, packed.
+    static constexpr int kMostPackedCells = 64;
+    alignas(32) std::uint16_t packedWeights_[kMostPackedCells] = {};
     // Tail levels, from the root down, whose branching weighs the narrow
     // parts most.
     static constexpr int kTopLevels = 3;

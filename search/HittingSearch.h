@@ -153,8 +153,8 @@ struct HittingSearchOptions {
     // the tests).
     int tailClues = 10;
     // A tail root with at most this many clues left takes no more parts
-    // than three words of masks hold with room for 16 learned ones (its
-    // narrowest 176), where one with more clues left (a tailClues above
+    // than three words of masks hold with room for 4 learned ones (its
+    // narrowest 188), where one with more clues left (a tailClues above
     // ten) takes up to four words: a small subtree gains more from the
     // cheaper node than from the widest parts. 0: every root takes up to
     // four words.
