@@ -14,6 +14,22 @@ inline bool hasCellBit(const std::uint32_t words[3], int position) {
     return (words[position >> 5] >> (position & 31)) & 1u;
 }
 
+// The bits of x where mask has ones, packed into the low bits in order
+// (the pext instruction of BMI2); for code that runs only where the
+// processor has BMI2. GCC checks a builtin's target where the code is
+// finally inlined, into the vector build's node; clang checks it where it
+// is written, so there the instruction sits in a function built for BMI2,
+// called where GCC inlines it.
+#if defined(__clang__)
+[[gnu::target("bmi2")]] inline std::uint64_t parallelExtract(std::uint64_t x, std::uint64_t mask) {
+    return __builtin_ia32_pext_di(x, mask);
+}
+#else
+[[gnu::always_inline]] inline std::uint64_t parallelExtract(std::uint64_t x, std::uint64_t mask) {
+    return __builtin_ia32_pext_di(x, mask);
+}
+#endif
+
 // Index 0..63 of the lowest zero bit of a word that is not all ones, by two
 // halvings and one look-up of its lowest 16 bits that are not all ones:
 // lowestZeroOf16[v] is the lowest zero bit of the 16-bit value v.
