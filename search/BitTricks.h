@@ -14,18 +14,13 @@ inline bool hasCellBit(const std::uint32_t words[3], int position) {
     return (words[position >> 5] >> (position & 31)) & 1u;
 }
 
-// The bits of x where mask has ones, packed into the low bits in order
-// (the pext instruction of BMI2); for code that runs only where the
-// processor has BMI2. GCC checks a builtin's target where the code is
-// finally inlined, into the vector build's node; clang checks it where it
-// is written, so there the instruction sits in a function built for BMI2,
-// called where GCC inlines it.
 #if defined(__clang__)
+// The bits of x where mask has ones, packed into the low bits in order
+// (the pext instruction of BMI2), for code that runs only where the
+// processor has BMI2. Clang checks a builtin's target where it is written,
+// so under clang the instruction sits in a function built for BMI2 (a
+// call); GCC takes the builtin where it is inlined into the vector build.
 [[gnu::target("bmi2")]] inline std::uint64_t parallelExtract(std::uint64_t x, std::uint64_t mask) {
-    return __builtin_ia32_pext_di(x, mask);
-}
-#else
-[[gnu::always_inline]] inline std::uint64_t parallelExtract(std::uint64_t x, std::uint64_t mask) {
     return __builtin_ia32_pext_di(x, mask);
 }
 #endif

@@ -1004,9 +1004,15 @@ class alignas(64) HittingSearch::Worker {
             const CellSet own = tailCells_[part] & live;
             // The high word's cells follow the low word's; with 64 weighed
             // cells in the low word the high word has none.
+#if defined(__clang__)
             const std::uint64_t packed =
                 parallelExtract(own.low, weighed.low) |
                 (parallelExtract(own.high, weighed.high) << (lowCount & 63));
+#else
+            const std::uint64_t packed =
+                __builtin_ia32_pext_di(own.low, weighed.low) |
+                (__builtin_ia32_pext_di(own.high, weighed.high) << (lowCount & 63));
+#endif
             const int count = std::popcount(packed);
             WeightLanes sum = {};
             for (int chunk = 0; chunk < chunks; ++chunk) {
